@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: once in the release build (engine, widgets,
+# programs) and once more, for the engine, under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Ends with the line "N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+
+jobs=$(nproc 2>/dev/null || echo 2)
+passed=0
+failed=0
+
+# Runs one build's tests and adds its counts to the totals.
+run_suite() {
+  local dir=$1
+  local log="$dir/ctest.log"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 </dev/null 2>&1 | tee "$log"
+  local summary
+  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -z "$summary" ]; then
+    if grep -q 'No tests were found' "$log"; then return; fi
+    failed=$((failed + 1))
+    return
+  fi
+  local f t
+  f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+  t=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$summary")
+  passed=$((passed + t - f))
+  failed=$((failed + f))
+}
+
+# Configures and builds one tree; a failed build counts as one failure.
+build_tree() {
+  local dir=$1; shift
+  if cmake -S . -B "$dir" -G Ninja "$@" </dev/null && cmake --build "$dir" -j "$jobs" </dev/null; then
+    return 0
+  fi
+  echo "build of $dir failed"
+  failed=$((failed + 1))
+  return 1
+}
+
+if build_tree build -DCMAKE_BUILD_TYPE=Release; then
+  run_suite build
+fi
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+if build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DFOLIANTO_SANITIZE=ON \
+     -DFOLIANTO_WITH_UI=OFF -DFOLIANTO_WITH_BENCH=OFF; then
+  run_suite build-asan
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
