@@ -1,35 +1,52 @@
 #include "Version.h"
 #include "app/Util.h"
+#include "cli/Command.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <cstdio>
+using namespace folianto;
+using namespace folianto::cli;
 
 namespace {
 
-const char* Usage = "Aufruf: folianto-cli BEFEHL [ARGUMENTE] [--json]\n"
-                    "\n"
-                    "Zugriff auf eine Bibliothek oder einen Band ohne Fenster.\n"
-                    "\n"
-                    "Befehle:\n"
-                    "  --help      diese Hilfe\n"
-                    "  --version   Programmversion\n";
+QString usage()
+{
+    QString text = QStringLiteral("Aufruf: folianto-cli BEFEHL [ARGUMENTE] [--json]\n\n"
+                                  "Zugriff auf eine Bibliothek oder einen Band ohne Fenster.\n\n"
+                                  "Befehle:\n");
+    for (const Command& command : Commands()) {
+        text += QStringLiteral("  %1 %2\n      %3\n")
+                    .arg(QString::fromUtf8(command.name), QString::fromUtf8(command.usage),
+                        QString::fromUtf8(command.summary));
+    }
+    text += QStringLiteral("  --help\n      diese Hilfe\n  --version\n      Programmversion\n");
+    return text;
+}
 
 }
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        std::fputs(Usage, stdout);
-        return args.isEmpty() ? 2 : 0;
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        PrintError(usage());
+        return 2;
     }
-    if (args.first() == QLatin1String("--version")) {
-        std::printf("folianto-cli %s\n", qPrintable(folianto::VersionText(folianto::ProgramBuildNumber)));
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        Print(usage());
         return 0;
     }
-    std::fprintf(stderr, "Unbekannter Befehl: %s\n\n%s", qPrintable(args.first()), Usage);
+    if (name == QLatin1String("--version")) {
+        Print(QStringLiteral("folianto-cli %1\n").arg(VersionText(ProgramBuildNumber)));
+        return 0;
+    }
+    for (const Command& command : Commands()) {
+        if (name == QLatin1String(command.name))
+            return command.run(args);
+    }
+    PrintError(QStringLiteral("Unbekannter Befehl: %1\n\n").arg(name) + usage());
     return 2;
 }
