@@ -5,7 +5,9 @@
 #include "windows/Startup.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -48,6 +50,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folianto"));
     QApplication::setOrganizationName(QStringLiteral("Quillon"));
+    // The program speaks German; Qt's own dialogs (file chooser, buttons) should too.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
 
     AppCore core(settingsFile);
     std::unique_ptr<LibForm> mainWindow = RunStartup(core.globals(), ChooseInstallationFolder);
