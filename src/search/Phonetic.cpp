@@ -134,11 +134,13 @@ public:
             if (letters[x]) {
                 if (m_run.size() < MaxRunLetters)
                     m_run += static_cast<char>(x);
+                m_lastCopied = false;
                 ++m_elements;
                 ++i;
             } else if (x == '*' || x == '?') {
                 flush();
                 m_out += static_cast<char>(x);
+                m_lastCopied = true;
                 ++m_elements;
                 ++i;
             } else if (x == '[') {
@@ -147,6 +149,11 @@ public:
             } else if (x == '%' || x == '@') {
                 if (m_elements == 0)
                     return {};
+                // A rewritten letter brings its own optional parts instead of
+                // the modifier; a copied class, "^x" or "?" keeps it, so that
+                // "[ae]%" stays optional.
+                if (m_run.isEmpty() && m_lastCopied)
+                    m_out += static_cast<char>(x);
                 flushSplittingLast();
                 ++i;
             } else if (x == '{') {
@@ -157,6 +164,7 @@ public:
                 if (i + 1 >= m_word.size())
                     return {};
                 m_out += m_word.sliced(i, 2);
+                m_lastCopied = true;
                 ++m_elements;
                 i += 2;
             } else {
@@ -200,6 +208,7 @@ private:
         m_out += '[';
         m_out += body;
         m_out += ']';
+        m_lastCopied = true;
         ++m_elements;
         i = close + 1;
         return true;
@@ -227,6 +236,7 @@ private:
     QByteArray m_run;
     QByteArray m_out;
     int m_elements = 0; // pattern elements of the input so far, as Compile counts them
+    bool m_lastCopied = false; // the last element was copied, not a letter of the run
 };
 
 }

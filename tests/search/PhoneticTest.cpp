@@ -43,6 +43,10 @@ TEST(PhoneticPattern, RewritesWordsGroupByGroup)
         {"[ab]?m", "[ab]?m{1;2}"},
         {"ab{2;3}", "^ah%b{2;3}"},
         {"a%%", "^ah%"},
+        // A modifier after a copied element stays with it.
+        {"m[ae]%ier", "m{1;2}[ae]%[^iüy][eh]%r"},
+        {"h^a@", "h%^a@"},
+        {"h?%", "h%?%"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PhoneticPattern(cp(c.word)), cp(c.pattern)) << c.word;
