@@ -9,11 +9,6 @@ namespace folianto {
 
 namespace {
 
-void replaceAll(QByteArray& text, const char* from, const char* to)
-{
-    text.replace(from, to);
-}
-
 void replaceUntilGone(QByteArray& text, const char* from, const char* to)
 {
     while (text.contains(from))
@@ -82,13 +77,15 @@ QByteArray PrepareExpression(QByteArrayView input)
         --end;
     text = text.sliced(begin, end - begin);
 
-    replaceAll(text, "ODER", "|");
-    replaceAll(text, "UND", "&");
+    // Blanks are squeezed before those beside an operator go, so that any
+    // number of blanks around "&" or "|" disappears.
+    text.replace("ODER", "|");
+    text.replace("UND", "&");
     replaceUntilGone(text, "  ", " ");
-    replaceAll(text, " &", "&");
-    replaceAll(text, "& ", "&");
-    replaceAll(text, " |", "|");
-    replaceAll(text, "| ", "|");
+    text.replace(" &", "&");
+    text.replace("& ", "&");
+    text.replace(" |", "|");
+    text.replace("| ", "|");
     replaceUntilGone(text, "**", "*");
     return text;
 }
