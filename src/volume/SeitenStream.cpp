@@ -1,0 +1,93 @@
+#include "volume/SeitenStream.h"
+
+#include "volume/PageTokens.h"
+
+#include <QtEndian>
+
+namespace folianto {
+
+PageRecord PageRecord::Empty()
+{
+    PageRecord record;
+    record.length = 1;
+    record.text = QByteArray(1, static_cast<char>(Token::EndOfPage));
+    return record;
+}
+
+SeitenStream::SeitenStream(const QString& fileName)
+    : m_fileName(fileName)
+{
+    if (!fileName.isEmpty())
+        open(IntelliStream::OpenFile(fileName));
+}
+
+SeitenStream::SeitenStream(std::unique_ptr<IntelliStream> stream)
+{
+    open(std::move(stream));
+}
+
+SeitenStream::~SeitenStream() = default;
+
+void SeitenStream::open(std::unique_ptr<IntelliStream> stream)
+{
+    if (!stream)
+        return;
+    const std::optional<std::int32_t> first = stream->ReadInteger();
+    if (!first)
+        return;
+    std::int32_t count = *first;
+    int version = 1;
+    qint64 tableStart = 4;
+    if (*first == Magic) {
+        const std::optional<std::int32_t> storedVersion = stream->ReadInteger();
+        const std::optional<std::int32_t> storedCount = stream->ReadInteger();
+        if (!storedVersion || !storedCount || *storedVersion < 1)
+            return;
+        version = *storedVersion;
+        count = *storedCount;
+        tableStart = 12;
+    }
+    // The offset table must lie within the file.
+    if (count < 0 || tableStart + 4 * static_cast<qint64>(count) > stream->size())
+        return;
+    QByteArray table;
+    if (!stream->seek(tableStart) || !stream->ReadBytes(4 * static_cast<qint64>(count), table))
+        return;
+    m_offsets.resize(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        m_offsets[static_cast<std::size_t>(i)] = qFromLittleEndian<std::int32_t>(table.constData() + 4 * i);
+    m_pageCount = count;
+    m_formatVersion = version;
+    m_file = std::move(stream);
+    m_isOpen = true;
+}
+
+bool SeitenStream::ReadPage(int page, PageRecord& record)
+{
+    if (!m_isOpen || page < 1 || page > m_pageCount) {
+        record = PageRecord::Empty();
+        return true;
+    }
+    const qint64 offset = m_offsets[static_cast<std::size_t>(page - 1)];
+    const bool oldFormat = m_formatVersion == 1;
+    std::optional<std::uint16_t> length;
+    std::optional<std::uint16_t> atoms;
+    std::optional<std::uint16_t> words;
+    if (m_file->seek(offset)) {
+        length = m_file->ReadWord();
+        if (!oldFormat) {
+            atoms = m_file->ReadWord();
+            words = m_file->ReadWord();
+        }
+    }
+    if (!length || (!oldFormat && (!atoms || !words)) || !m_file->ReadBytes(*length, record.text)) {
+        record = PageRecord::Empty();
+        return false;
+    }
+    record.length = *length;
+    record.atomCapacity = oldFormat ? PageRecord::DefaultAtomCapacity : *atoms;
+    record.wordCapacity = oldFormat ? PageRecord::DefaultWordCapacity : *words;
+    return true;
+}
+
+}
