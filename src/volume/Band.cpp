@@ -10,6 +10,7 @@
 #include "volume/VolumeInfo.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -81,7 +82,7 @@ void Band::LoadInfo()
         return;
     if (const std::optional<QString> infoPath = m_folder.find(u"Data/Tessaro.txt")) {
         QFile file(*infoPath);
-        if (file.open(QIODevice::ReadOnly) && file.size() <= MaxInfoFileSize) {
+        if (QFileInfo(*infoPath).isFile() && file.open(QIODevice::ReadOnly) && file.size() <= MaxInfoFileSize) {
             const VolumeInfo info = VolumeInfo::Parse(file.readAll(), [this](int number) {
                 const Edition* row = m_catalogue.byMajor(number);
                 return row ? row->imagePreview : true;
