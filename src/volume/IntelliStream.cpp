@@ -9,7 +9,8 @@ namespace folianto {
 std::unique_ptr<IntelliStream> IntelliStream::OpenFile(const QString& path)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    // Pages are read at random places: Qt's read-ahead buffer would only copy more.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return nullptr;
     return std::make_unique<IntelliStream>(std::move(file));
 }
@@ -25,6 +26,7 @@ std::unique_ptr<IntelliStream> IntelliStream::FromBytes(QByteArray bytes)
 
 IntelliStream::IntelliStream(std::unique_ptr<QIODevice> device)
     : m_device(std::move(device))
+    , m_size(m_device->size())
 {
 }
 
@@ -32,7 +34,7 @@ IntelliStream::~IntelliStream() = default;
 
 qint64 IntelliStream::size() const
 {
-    return m_device->size();
+    return m_size;
 }
 
 qint64 IntelliStream::pos() const
@@ -42,12 +44,12 @@ qint64 IntelliStream::pos() const
 
 bool IntelliStream::seek(qint64 position)
 {
-    return position >= 0 && position <= m_device->size() && m_device->seek(position);
+    return position >= 0 && position <= m_size && m_device->seek(position);
 }
 
 bool IntelliStream::ReadBytes(qint64 count, QByteArray& target)
 {
-    if (count < 0 || count > m_device->size() - m_device->pos())
+    if (count < 0 || count > m_size - m_device->pos())
         return false;
     target.resize(count);
     return count == 0 || m_device->read(target.data(), count) == count;
@@ -56,7 +58,7 @@ bool IntelliStream::ReadBytes(qint64 count, QByteArray& target)
 std::optional<std::int32_t> IntelliStream::ReadInteger()
 {
     char bytes[4];
-    if (m_device->size() - m_device->pos() < 4 || m_device->read(bytes, 4) != 4)
+    if (m_size - m_device->pos() < 4 || m_device->read(bytes, 4) != 4)
         return std::nullopt;
     return qFromLittleEndian<std::int32_t>(bytes);
 }
@@ -64,7 +66,7 @@ std::optional<std::int32_t> IntelliStream::ReadInteger()
 std::optional<std::uint16_t> IntelliStream::ReadWord()
 {
     char bytes[2];
-    if (m_device->size() - m_device->pos() < 2 || m_device->read(bytes, 2) != 2)
+    if (m_size - m_device->pos() < 2 || m_device->read(bytes, 2) != 2)
         return std::nullopt;
     return qFromLittleEndian<std::uint16_t>(bytes);
 }

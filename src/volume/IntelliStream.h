@@ -37,6 +37,7 @@ public:
 
 private:
     std::unique_ptr<QIODevice> m_device;
+    qint64 m_size = 0; // the file's size when opened; reads never go past it
 };
 
 }

@@ -4,6 +4,9 @@
 #include "volume/PageTokens.h"
 #include "volume/Unicode.h"
 
+#include <algorithm>
+#include <array>
+
 namespace folianto {
 
 namespace {
@@ -13,6 +16,18 @@ namespace {
 constexpr qsizetype InsertionAreaTop = 1031;
 constexpr qsizetype JoinedWordCap = 255;
 constexpr char InsertedBlankToken[2] = { 0, 1 };
+
+// The word characters of plain text, looked up per byte.
+const std::array<bool, 256>& wordBytes()
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t {};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = IsWordByte(static_cast<unsigned char>(b));
+        return t;
+    }();
+    return table;
+}
 
 qsizetype lastCharacterStart(QByteArrayView coded)
 {
@@ -31,8 +46,9 @@ class Parser
 {
 public:
     Parser(QByteArray& text, PageParseOptions options, std::vector<Atom>& atoms, std::vector<PageWord>& words,
-        QByteArray& wordText)
-        : m_text(text)
+        std::string& wordText)
+        : m_data(text.data()) // detaches once; every access below is plain
+        , m_text(m_data, text.size())
         , m_options(options)
         , m_atoms(atoms)
         , m_words(words)
@@ -54,16 +70,18 @@ private:
     void word(int atomNumber, int size);
     void completeWord(int atomNumber, QByteArrayView lastPart);
 
-    QByteArray& m_text;
+    char* m_data;
+    QByteArrayView m_text;
     PageParseOptions m_options;
     std::vector<Atom>& m_atoms;
     std::vector<PageWord>& m_words;
-    QByteArray& m_wordText;
+    std::string& m_wordText;
 
     qsizetype m_cursor = 0;
     int m_inserted = 0;
     bool m_pendingSpace = false;
     QByteArray m_joined;
+    QByteArray m_plain;
     int m_joinedStart = 0;
     int m_anchor = 1;
     bool m_anchorPending = false;
@@ -115,7 +133,7 @@ bool Parser::run(int& pictureCount)
             break;
         case Token::SizeScale:
             if (static_cast<std::uint8_t>(m_text[m_cursor + 1]) == 120)
-                m_text[m_cursor + 1] = static_cast<char>(110);
+                m_data[m_cursor + 1] = static_cast<char>(110);
             break;
         default:
             break;
@@ -131,7 +149,7 @@ void Parser::word(int atomNumber, int size)
     const qsizetype lengthPos = m_cursor + 1;
     const auto lengthByte = static_cast<std::uint8_t>(m_text[lengthPos]);
     if (lengthByte & Token::SpaceAfterFlag) {
-        m_text[lengthPos] = static_cast<char>(lengthByte & ~Token::SpaceAfterFlag);
+        m_data[lengthPos] = static_cast<char>(lengthByte & ~Token::SpaceAfterFlag);
         m_pendingSpace = true;
     }
     const QByteArrayView wordBytes = TokenText(m_text, m_cursor);
@@ -160,29 +178,43 @@ void Parser::word(int atomNumber, int size)
 
 void Parser::completeWord(int atomNumber, QByteArrayView lastPart)
 {
-    QByteArray coded = m_joined;
-    coded.append(lastPart);
-    const QByteArray plain = Unicode::PlainText(coded);
+    // Most words are neither joined nor hold escapes: then they are their own plain form.
+    QByteArrayView coded = lastPart;
+    if (!m_joined.isEmpty()) {
+        m_joined.append(lastPart);
+        coded = m_joined;
+    }
+    QByteArrayView plain = coded;
+    const bool needsPlain = std::any_of(coded.begin(), coded.end(), [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return (byte >= 1 && byte <= 31) || byte == 127;
+    });
+    if (needsPlain) {
+        m_plain = Unicode::PlainText(coded);
+        plain = m_plain;
+    }
     bool counted = !m_skipNextWord;
-    if (counted && m_options.countOnlyCyrillicEscapes && plain != coded && !Unicode::IsCyrillicWord(coded))
+    if (counted && m_options.countOnlyCyrillicEscapes && needsPlain && plain != coded && !Unicode::IsCyrillicWord(coded))
         counted = false;
     const int first = m_joinedStart != 0 ? m_joinedStart : atomNumber;
     if (counted) {
+        const std::array<bool, 256>& isWord = wordBytes();
+        const auto wordAt = [&](qsizetype i) { return isWord[static_cast<unsigned char>(plain[i])]; };
         qsizetype i = 0;
         while (i < plain.size()) {
-            if (!IsWordByte(static_cast<unsigned char>(plain[i]))) {
+            if (!wordAt(i)) {
                 ++i;
                 continue;
             }
             const qsizetype start = i;
-            while (i < plain.size() && IsWordByte(static_cast<unsigned char>(plain[i])))
+            while (i < plain.size() && wordAt(i))
                 ++i;
             m_words.push_back({ first, atomNumber, static_cast<std::int32_t>(m_wordText.size()),
                 static_cast<std::int32_t>(i - start) });
-            m_wordText.append(plain.constData() + start, i - start);
+            m_wordText.append(plain.data() + start, static_cast<std::size_t>(i - start));
         }
     }
-    m_joined.clear();
+    m_joined.resize(0);
     m_joinedStart = 0;
     m_skipNextWord = false;
 }
@@ -202,6 +234,7 @@ PageModel PageModel::Parse(PageRecord record, PageParseOptions options)
     page.m_header = std::move(record);
     page.m_atoms.reserve(static_cast<std::size_t>(page.m_header.atomCapacity) + 100);
     page.m_words.reserve(static_cast<std::size_t>(page.m_header.wordCapacity) + 200);
+    page.m_wordText.reserve(static_cast<std::size_t>(page.m_text.size()));
     Parser parser(page.m_text, options, page.m_atoms, page.m_words, page.m_wordText);
     page.m_complete = parser.run(page.m_pictureCount);
     return page;
@@ -226,7 +259,7 @@ QByteArrayView PageModel::atomText(int n) const
 QByteArrayView PageModel::wordText(int n) const
 {
     const PageWord& w = word(n);
-    return QByteArrayView(m_wordText).sliced(w.textOffset, w.textLength);
+    return QByteArrayView(m_wordText.data() + w.textOffset, w.textLength);
 }
 
 }

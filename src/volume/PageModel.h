@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace folianto {
@@ -82,7 +83,7 @@ private:
     QByteArray m_text;
     std::vector<Atom> m_atoms;
     std::vector<PageWord> m_words;
-    QByteArray m_wordText;
+    std::string m_wordText; // the plain runs of all words, one after the other
     int m_pictureCount = 0;
     bool m_complete = false;
 };

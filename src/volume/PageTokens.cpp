@@ -26,6 +26,21 @@ constexpr std::array<std::uint8_t, 181> makeSizes()
 
 constexpr std::array<std::uint8_t, 181> Sizes = makeSizes();
 
+constexpr std::array<std::int8_t, 256> makeLengthOffsets()
+{
+    std::array<std::int8_t, 256> offsets {};
+    for (auto& offset : offsets)
+        offset = -1;
+    for (int code : { 1, 11, 14, 19, 20, 135, 150, 162, 170, 171 })
+        offsets[static_cast<std::size_t>(code)] = 1;
+    for (int code : { 10, 128, 134, 179 })
+        offsets[static_cast<std::size_t>(code)] = 5;
+    offsets[160] = 2;
+    return offsets;
+}
+
+constexpr std::array<std::int8_t, 256> LengthOffsets = makeLengthOffsets();
+
 }
 
 int TokenFixedSize(std::uint8_t code)
@@ -35,16 +50,7 @@ int TokenFixedSize(std::uint8_t code)
 
 int TokenLengthOffset(std::uint8_t code)
 {
-    switch (code) {
-    case 1: case 11: case 14: case 19: case 20: case 135: case 150: case 162: case 170: case 171:
-        return 1;
-    case 10: case 128: case 134: case 179:
-        return 5;
-    case 160:
-        return 2;
-    default:
-        return -1;
-    }
+    return LengthOffsets[code];
 }
 
 int TokenSize(QByteArrayView text, qsizetype pos)
@@ -52,16 +58,16 @@ int TokenSize(QByteArrayView text, qsizetype pos)
     if (pos < 0 || pos >= text.size())
         return 0;
     const auto code = static_cast<std::uint8_t>(text[pos]);
-    const int fixed = TokenFixedSize(code);
-    if (fixed == 0)
+    if (code > Token::HighestCode)
         return 0;
+    const int fixed = Sizes[code];
     int size = fixed;
     if (code == 165) {
         // Its size is given by the byte at offset 6.
         if (pos + 6 >= text.size())
             return 0;
         size = 6 + static_cast<std::uint8_t>(text[pos + 6]);
-    } else if (const int lengthOffset = TokenLengthOffset(code); lengthOffset >= 0) {
+    } else if (const int lengthOffset = LengthOffsets[code]; lengthOffset >= 0) {
         if (pos + lengthOffset >= text.size())
             return 0;
         int length = static_cast<std::uint8_t>(text[pos + lengthOffset]);
@@ -75,7 +81,7 @@ int TokenSize(QByteArrayView text, qsizetype pos)
 QByteArrayView TokenText(QByteArrayView text, qsizetype pos)
 {
     const auto code = static_cast<std::uint8_t>(text[pos]);
-    const int lengthOffset = TokenLengthOffset(code);
+    const int lengthOffset = LengthOffsets[code];
     if (lengthOffset < 0)
         return {};
     int length = static_cast<std::uint8_t>(text[pos + lengthOffset]);

@@ -70,23 +70,21 @@ bool SeitenStream::ReadPage(int page, PageRecord& record)
     }
     const qint64 offset = m_offsets[static_cast<std::size_t>(page - 1)];
     const bool oldFormat = m_formatVersion == 1;
-    std::optional<std::uint16_t> length;
-    std::optional<std::uint16_t> atoms;
-    std::optional<std::uint16_t> words;
-    if (m_file->seek(offset)) {
-        length = m_file->ReadWord();
-        if (!oldFormat) {
-            atoms = m_file->ReadWord();
-            words = m_file->ReadWord();
-        }
-    }
-    if (!length || (!oldFormat && (!atoms || !words)) || !m_file->ReadBytes(*length, record.text)) {
+    // One read for the header, one for the text.
+    const qint64 headerSize = oldFormat ? 2 : 6;
+    if (!m_file->seek(offset) || !m_file->ReadBytes(headerSize, m_header)) {
         record = PageRecord::Empty();
         return false;
     }
-    record.length = *length;
-    record.atomCapacity = oldFormat ? PageRecord::DefaultAtomCapacity : *atoms;
-    record.wordCapacity = oldFormat ? PageRecord::DefaultWordCapacity : *words;
+    const auto field = [this](int i) { return qFromLittleEndian<std::uint16_t>(m_header.constData() + 2 * i); };
+    const std::uint16_t length = field(0);
+    if (!m_file->ReadBytes(length, record.text)) {
+        record = PageRecord::Empty();
+        return false;
+    }
+    record.length = length;
+    record.atomCapacity = oldFormat ? PageRecord::DefaultAtomCapacity : field(1);
+    record.wordCapacity = oldFormat ? PageRecord::DefaultWordCapacity : field(2);
     return true;
 }
 

@@ -56,6 +56,7 @@ private:
     QString m_fileName;
     std::unique_ptr<IntelliStream> m_file;
     std::vector<std::int32_t> m_offsets;
+    QByteArray m_header; // reused for every record header
     int m_pageCount = 0;
     int m_formatVersion = 1;
     bool m_isOpen = false;
