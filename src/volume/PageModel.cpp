@@ -230,10 +230,11 @@ PageModel PageModel::Parse(PageRecord record, PageParseOptions options)
 {
     PageModel page;
     page.m_text = std::move(record.text);
-    record.text = QByteArray();
-    page.m_header = std::move(record);
-    page.m_atoms.reserve(static_cast<std::size_t>(page.m_header.atomCapacity) + 100);
-    page.m_words.reserve(static_cast<std::size_t>(page.m_header.wordCapacity) + 200);
+    page.m_atomCapacity = record.atomCapacity;
+    page.m_wordCapacity = record.wordCapacity;
+    // The stored format gives room for A + 100 atoms and W + 200 words; more only grows the lists.
+    page.m_atoms.reserve(static_cast<std::size_t>(record.atomCapacity) + 100);
+    page.m_words.reserve(static_cast<std::size_t>(record.wordCapacity) + 200);
     page.m_wordText.reserve(static_cast<std::size_t>(page.m_text.size()));
     Parser parser(page.m_text, options, page.m_atoms, page.m_words, page.m_wordText);
     page.m_complete = parser.run(page.m_pictureCount);

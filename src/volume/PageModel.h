@@ -76,10 +76,13 @@ public:
     // The page text with the parse's rewrites (blank flags of words cleared,
     // size scale 120 read as 110).
     const QByteArray& text() const { return m_text; }
-    const PageRecord& header() const { return m_header; }
+    // The record's capacities, which size the page's atom and word lists.
+    std::uint16_t AtomCapacity() const { return m_atomCapacity; }
+    std::uint16_t WordCapacity() const { return m_wordCapacity; }
 
 private:
-    PageRecord m_header;
+    std::uint16_t m_atomCapacity = PageRecord::DefaultAtomCapacity;
+    std::uint16_t m_wordCapacity = PageRecord::DefaultWordCapacity;
     QByteArray m_text;
     std::vector<Atom> m_atoms;
     std::vector<PageWord> m_words;

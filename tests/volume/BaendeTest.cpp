@@ -105,3 +105,23 @@ TEST(Baende, BuiltinCatalogueIsCompiledIn)
     EXPECT_FALSE(Catalogue::FromJson("{\"editions\": 3}"));
     EXPECT_FALSE(Catalogue::FromJson("nicht json"));
 }
+
+TEST(Baende, AVolumeOnCdTakesTitleAndFolderFromTheList)
+{
+    QTemporaryDir library;
+    QTemporaryDir cd;
+    PutFile(cd.path(), QStringLiteral("Data/Tessaro.txt"), "[Default]\r\nCDMajor=5\r\n");
+    PutFile(cd.path(), QStringLiteral("Data/Text.dki"), onePage());
+    const Catalogue cat = catalogue();
+    Baende baende(nullptr, cat, library.path());
+    qputenv("FOLIANTO_CD_ROOTS", cd.path().toUtf8());
+    Band onCd(cd.path(), nullptr, cat);
+    qunsetenv("FOLIANTO_CD_ROOTS");
+    ASSERT_TRUE(onCd.OnCD());
+    onCd.SetLibrary(&baende);
+    EXPECT_EQ(onCd.GetVolumeNumber(), 5);
+    EXPECT_EQ(onCd.GetTitle(), QStringLiteral("Klein"));
+    EXPECT_EQ(onCd.GetFolderName(), QStringLiteral("abc"));
+    onCd.ResetKind(); // the disc may have changed
+    EXPECT_EQ(onCd.Kind(), Band::KindText);
+}
