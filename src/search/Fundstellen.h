@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace folianto {
+
+// A set of screen pages: one bit per page, and a flag that makes every page a
+// member. Pages outside the room of the bits (or below 1) are never members
+// and cannot be added.
+class Fundstellen
+{
+public:
+    static constexpr int Words = 40628 / 4;
+    static constexpr int MaxPage = Words * 32;
+
+    Fundstellen(int first, int last, QString name = {});
+
+    int First() const { return m_first; }
+    int Last() const { return m_last; }
+    const QString& Name() const { return m_name; }
+    bool All() const { return m_all; }
+
+    void Clear();
+    void SetAll();
+    void Add(int page);
+    void Remove(int page);
+    bool Contains(int page) const;
+    // The page's bit, whatever `All` says.
+    bool HasBit(int page) const;
+    int CountInRange() const;
+    void IntersectNeighbours(const Fundstellen& other);
+    void UnionWith(const Fundstellen& other);
+
+private:
+    static bool inRoom(int page) { return page >= 1 && page <= MaxPage; }
+
+    int m_first;
+    int m_last;
+    std::vector<std::uint32_t> m_bits;
+    QString m_name;
+    bool m_all = false;
+};
+
+}

@@ -1,0 +1,412 @@
+#include "volume/Band.h"
+
+#include "app/BandUserData.h"
+#include "app/CDRoots.h"
+#include "app/Globals.h"
+#include "app/Paths.h"
+#include "search/Fundstellen.h"
+#include "volume/Baende.h"
+#include "volume/SeitenStream.h"
+#include "volume/VolumeInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace folianto {
+
+namespace {
+
+// An information file is a few hundred bytes; anything far larger is not one.
+constexpr qint64 MaxInfoFileSize = 1 << 20;
+
+// Values of an old-style volume (help contents instead of an information file).
+constexpr int OldStyleSoftwareBuild = 100;
+constexpr int OldStyleDataBuild = 1000000;
+
+}
+
+// The readers that exist while a volume window has the volume open. A reader
+// added later gets a member here, a step in Open() and a step in Close().
+struct Band::Readers
+{
+    std::unique_ptr<SeitenStream> pageStream;
+    std::unique_ptr<Fundstellen> selection;
+};
+
+Band::Band(const QString& rootPath, Globals* globals, const Catalogue& catalogue)
+    : m_folder(rootPath)
+    , m_globals(globals)
+    , m_catalogue(catalogue)
+{
+    m_onCD = globals ? globals->IsOnCD(m_folder.root()) : IsInsideCDRoot(m_folder.root(), DetectCDRoots());
+    if (globals)
+        m_userState = std::make_unique<BandUserData>(*globals, m_folderName, m_volumeNumber);
+}
+
+Band::~Band()
+{
+    Close();
+}
+
+std::uint8_t Band::computeKind() const
+{
+    if (m_folder.exists(u"Data/Text.dki"))
+        return KindText;
+    if (m_folder.exists(u"Data/Index.htx"))
+        return KindIndexOnly;
+    return KindNone;
+}
+
+std::uint8_t Band::Kind()
+{
+    if (m_kindCache == KindUnknown)
+        m_kindCache = computeKind();
+    return m_kindCache;
+}
+
+void Band::ResetKind()
+{
+    m_kindCache = KindUnknown;
+    m_infoLoaded = false;
+    if (m_onCD) {
+        m_title.clear();
+        m_folderName.clear();
+    }
+}
+
+void Band::LoadInfo()
+{
+    if (m_infoLoaded)
+        return;
+    if (const std::optional<QString> infoPath = m_folder.find(u"Data/Tessaro.txt")) {
+        QFile file(*infoPath);
+        if (QFileInfo(*infoPath).isFile() && file.open(QIODevice::ReadOnly) && file.size() <= MaxInfoFileSize) {
+            const VolumeInfo info = VolumeInfo::Parse(file.readAll(), [this](int number) {
+                const Edition* row = m_catalogue.byMajor(number);
+                return row ? row->imagePreview : true;
+            });
+            SetVolumeNumber(info.volumeNumber);
+            m_cdMinor = info.cdMinor;
+            m_softwareBuild = info.softwareBuild;
+            m_dataBuild = info.softwareBuild;
+            m_hasImagePreview = info.hasImagePreview;
+            m_markCaptions = info.markCaptions;
+            // Read afresh after ResetKind, never appended twice.
+            m_tags = info.tags;
+            m_sourceLabels = info.sourceLabels;
+            m_infoTitle = info.title;
+            m_kindCache = computeKind();
+        } else {
+            SetVolumeNumber(NoVolumeNumber);
+            m_kindCache = KindNone;
+        }
+    } else if (m_folder.exists(u"Help/Tessaro.cnt")) {
+        SetVolumeNumber(1);
+        m_cdMinor = 1;
+        m_softwareBuild = OldStyleSoftwareBuild;
+        m_dataBuild = OldStyleDataBuild;
+        m_kindCache = KindText;
+    } else if (m_onCD) {
+        SetVolumeNumber(NoVolumeNumber);
+        m_kindCache = KindNone;
+    }
+    m_infoLoaded = true;
+}
+
+int Band::GetVolumeNumber()
+{
+    if (m_onCD)
+        LoadInfo();
+    return m_volumeNumber;
+}
+
+void Band::SetVolumeNumber(int number)
+{
+    m_volumeNumber = number;
+    if (m_userState)
+        m_userState->setIdentity(m_folderName, m_volumeNumber);
+}
+
+int Band::GetCDMinor()
+{
+    LoadInfo();
+    return m_cdMinor;
+}
+
+int Band::GetSoftwareBuild()
+{
+    LoadInfo();
+    return m_softwareBuild;
+}
+
+int Band::GetDataBuild()
+{
+    LoadInfo();
+    return m_dataBuild;
+}
+
+bool Band::GetHasImagePreview()
+{
+    LoadInfo();
+    return m_hasImagePreview;
+}
+
+const QStringList& Band::GetTags()
+{
+    LoadInfo();
+    return m_tags;
+}
+
+QString Band::GetMarkCaption(int index)
+{
+    LoadInfo();
+    return index >= 0 && index < 5 ? m_markCaptions[static_cast<std::size_t>(index)] : QString();
+}
+
+const QStringList& Band::SourceLabels()
+{
+    LoadInfo();
+    return m_sourceLabels;
+}
+
+QString Band::SourceLabel(int index)
+{
+    LoadInfo();
+    return m_sourceLabels.value(index);
+}
+
+QString Band::InfoTitle()
+{
+    LoadInfo();
+    return m_infoTitle;
+}
+
+QString Band::GetTitle()
+{
+    if (m_title.isEmpty() && m_library) {
+        if (const Band* entry = m_library->ByMajor(GetVolumeNumber()); entry && entry != this)
+            m_title = entry->m_title;
+    }
+    return m_title;
+}
+
+QString Band::GetFolderName()
+{
+    if (m_folderName.isEmpty() && m_library) {
+        if (const Band* entry = m_library->ByMajor(GetVolumeNumber()); entry && entry != this)
+            SetFolderName(entry->m_folderName);
+    }
+    return m_folderName;
+}
+
+void Band::SetFolderName(const QString& folderName)
+{
+    m_folderName = folderName;
+    if (m_userState)
+        m_userState->setIdentity(m_folderName, m_volumeNumber);
+}
+
+QString Band::InfoFileName() const
+{
+    return m_folder.path(u"Data/Tessaro.txt");
+}
+
+QString Band::CoverFileName()
+{
+    const int number = GetVolumeNumber();
+    const QString n = number < 0 ? QStringLiteral("m") + QString::number(std::abs(number)) : QString::number(number);
+    return m_folder.path(QString(QStringLiteral("Data/Cover") + n + QStringLiteral(".bmp")));
+}
+
+QString Band::IndexBaseName() const
+{
+    // The base name has no extension of its own; the folder is found as usual.
+    return WithTrailingSlash(DataFolder()) + QStringLiteral("Index");
+}
+
+QString Band::ContentsFileName() const
+{
+    return m_folder.path(u"Data/Tree.dki");
+}
+
+QString Band::RegisterFileName() const
+{
+    return m_folder.path(u"Data/Lemmata.txt");
+}
+
+QString Band::DataFolder() const
+{
+    return m_folder.path(u"Data/");
+}
+
+QString Band::ImagesFolder() const
+{
+    return m_folder.path(u"Images/");
+}
+
+QString Band::TablesFolder() const
+{
+    return m_folder.path(u"Tables/");
+}
+
+QString Band::HtmlFolder() const
+{
+    return m_folder.path(u"Html/");
+}
+
+QString Band::SoundFolder()
+{
+    const Edition* row = edition();
+    return row && row->soundInRoot ? m_folder.root() : m_folder.path(u"Wavs/");
+}
+
+QString Band::PageTextFileName() const
+{
+    return m_folder.path(u"Data/Text.dki");
+}
+
+const Edition* Band::edition()
+{
+    return m_catalogue.byMajor(GetVolumeNumber());
+}
+
+bool Band::HasTables()
+{
+    const Edition* row = edition();
+    return row && row->tables && (row->tablesFromMinor == 0 || GetCDMinor() >= row->tablesFromMinor);
+}
+
+bool Band::IsEncyclopedia()
+{
+    const Edition* row = edition();
+    return row && row->encyclopedia;
+}
+
+bool Band::HasHighResImages()
+{
+    const Edition* row = edition();
+    return row && row->highResImages;
+}
+
+bool Band::WidePositions()
+{
+    const Edition* row = edition();
+    return row && row->widePositions;
+}
+
+PageParseOptions Band::ParseOptions()
+{
+    PageParseOptions options;
+    options.formatVersion = PageStream() ? PageStream()->FormatVersion() : 1;
+    const Edition* row = edition();
+    options.countOnlyCyrillicEscapes = row && row->cyrillicOnlyEscapes;
+    return options;
+}
+
+void Band::Open()
+{
+    if (m_readers)
+        return;
+    m_readers = std::make_unique<Readers>();
+    try {
+        m_readers->pageStream = std::make_unique<SeitenStream>(PageTextFileName());
+        m_readers->selection = std::make_unique<Fundstellen>(1, PageCount(), QStringLiteral("Auswahl"));
+        m_readers->selection->SetAll();
+    } catch (...) {
+        // An allocation failure leaves a half-open volume; Close() tidies up what exists.
+        Close();
+    }
+}
+
+void Band::Close()
+{
+    if (!m_readers)
+        return;
+    if (m_userState && !GetFolderName().isEmpty())
+        m_userState->set(BandPrefs::PageCount, PageCount());
+    m_readers->pageStream.reset();
+    m_readers->selection.reset();
+    m_readers.reset();
+}
+
+SeitenStream* Band::PageStream() const
+{
+    return m_readers ? m_readers->pageStream.get() : nullptr;
+}
+
+Fundstellen* Band::Selection() const
+{
+    return m_readers ? m_readers->selection.get() : nullptr;
+}
+
+int Band::PageCount()
+{
+    // The contents tree names the last page once its reader exists; until then
+    // the open page text does.
+    if (const SeitenStream* stream = PageStream(); stream && stream->PageCount() > 0)
+        return stream->PageCount();
+    return m_userState ? m_userState->get(BandPrefs::PageCount) : 0;
+}
+
+bool Band::UsesJustifiedFormat() const
+{
+    return PageStream() && PageStream()->FormatVersion() > 3;
+}
+
+PageModel Band::ParsedPage(int page)
+{
+    PageRecord record = PageRecord::Empty();
+    if (SeitenStream* stream = PageStream())
+        stream->ReadPage(page, record);
+    return PageModel::Parse(std::move(record), ParseOptions());
+}
+
+bool Band::isSelected(int page) const
+{
+    const Fundstellen* selection = Selection();
+    return selection == nullptr || selection->Contains(page);
+}
+
+int Band::NextSelectedPage(int start, int n)
+{
+    const int count = PageCount();
+    int found = 0;
+    for (int page = std::max(start + 1, 1); n > 0 && page <= count; ++page) {
+        if (isSelected(page) && ++found == n)
+            return page;
+    }
+    return start;
+}
+
+int Band::PreviousSelectedPage(int start, int n)
+{
+    int found = 0;
+    for (int page = std::min(start - 1, PageCount()); n > 0 && page >= 1; --page) {
+        if (isSelected(page) && ++found == n)
+            return page;
+    }
+    return start;
+}
+
+int Band::FirstSelectedPageFrom(int page)
+{
+    const int count = PageCount();
+    for (int p = std::max(page, 1); p <= count; ++p) {
+        if (isSelected(p))
+            return p;
+    }
+    return 1;
+}
+
+int Band::LastSelectedPage()
+{
+    for (int page = PageCount(); page >= 1; --page) {
+        if (isSelected(page))
+            return page;
+    }
+    return 1;
+}
+
+}

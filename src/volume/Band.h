@@ -1,0 +1,155 @@
+#pragma once
+
+#include "volume/Catalogue.h"
+#include "volume/PageModel.h"
+#include "volume/VolumeFolder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace folianto {
+
+class Baende;
+class BandUserData;
+class Fundstellen;
+class Globals;
+class SeitenStream;
+
+// One volume: its folder layout, its information file, and the readers of its
+// data while a volume window has it open.
+class Band
+{
+public:
+    static constexpr int NoVolumeNumber = -78;
+
+    enum KindValue : std::uint8_t { KindUnknown = 0, KindNone = 1, KindText = 2, KindIndexOnly = 3 };
+
+    // `globals` gives the per-volume settings and the CD roots; without it (a
+    // command-line look at a folder) nothing is stored and the CD roots are
+    // detected directly. Reads no file.
+    explicit Band(const QString& rootPath, Globals* globals = nullptr,
+        const Catalogue& catalogue = Catalogue::Builtin());
+    ~Band();
+    Band(const Band&) = delete;
+    Band& operator=(const Band&) = delete;
+
+    const QString& RootPath() const { return m_folder.root(); }
+    const VolumeFolder& Folder() const { return m_folder; }
+    bool OnCD() const { return m_onCD; }
+
+    std::uint8_t Kind();
+    void ResetKind();
+    void LoadInfo();
+    bool InfoLoaded() const { return m_infoLoaded; }
+
+    int GetVolumeNumber();
+    void SetVolumeNumber(int number);
+    int GetCDMinor();
+    int GetSoftwareBuild();
+    int GetDataBuild();
+    bool GetHasImagePreview();
+    const QStringList& GetTags();
+    // 0..4: "Mark1".."Mark4", "Mark2a"; empty outside.
+    QString GetMarkCaption(int index);
+    const QStringList& SourceLabels();
+    QString SourceLabel(int index);
+    // The title the information file gives, for volumes the catalogue lacks.
+    QString InfoTitle();
+
+    QString GetTitle();
+    void SetTitle(const QString& title) { m_title = title; }
+    QString GetFolderName();
+    void SetFolderName(const QString& folderName);
+
+    // Catalogue data set by the library list.
+    void SetLibrary(const Baende* library) { m_library = library; }
+    std::uint8_t CatalogueFlags() const { return m_catalogueFlags; }
+    void SetCatalogueFlags(std::uint8_t flags) { m_catalogueFlags = flags; }
+    const QString& InfoPage() const { return m_infoPage; }
+    void SetInfoPage(const QString& page) { m_infoPage = page; }
+    int ForumNumber() const { return m_forumNumber; }
+    void SetForumNumber(int number) { m_forumNumber = number; }
+    int RegisterKind() const { return m_registerKind; }
+    void SetRegisterKind(int kind) { m_registerKind = kind; }
+
+    // Paths of the volume layout, found case-insensitively inside the root.
+    QString InfoFileName() const;
+    QString CoverFileName();
+    QString IndexBaseName() const;
+    QString ContentsFileName() const;
+    QString RegisterFileName() const;
+    QString DataFolder() const;
+    QString ImagesFolder() const;
+    QString TablesFolder() const;
+    QString HtmlFolder() const;
+    QString SoundFolder();
+    QString PageTextFileName() const;
+
+    // Per-edition rules from the catalogue.
+    bool HasTables();
+    bool IsEncyclopedia();
+    bool HasHighResImages();
+    bool WidePositions();
+    PageParseOptions ParseOptions();
+
+    // Opening for a volume window: creates the readers in their order. Close()
+    // frees whatever exists, so it is safe after an Open() that stopped early.
+    void Open();
+    void Close();
+    bool IsOpen() const { return m_readers != nullptr; }
+
+    SeitenStream* PageStream() const;
+    Fundstellen* Selection() const;
+    BandUserData* UserState() const { return m_userState.get(); }
+
+    int PageCount();
+    bool UsesJustifiedFormat() const;
+    // Reads and parses a page with the volume's rules; the empty page when not open.
+    PageModel ParsedPage(int page);
+
+    // Navigation over the page selection "Auswahl". Without a selection (the
+    // volume is not open) every page counts as selected. Results stay within
+    // 1..PageCount (1 for a volume without pages).
+    int NextSelectedPage(int start, int n);
+    int PreviousSelectedPage(int start, int n);
+    int FirstSelectedPageFrom(int page);
+    int LastSelectedPage();
+
+private:
+    struct Readers;
+
+    std::uint8_t computeKind() const;
+    const Edition* edition();
+    bool isSelected(int page) const;
+
+    VolumeFolder m_folder;
+    Globals* m_globals;
+    const Catalogue& m_catalogue;
+    const Baende* m_library = nullptr;
+    bool m_onCD = false;
+    std::uint8_t m_kindCache = KindUnknown;
+    bool m_infoLoaded = false;
+    QString m_title;
+    QString m_folderName;
+    std::uint8_t m_catalogueFlags = 0;
+    QString m_infoPage;
+    int m_volumeNumber = NoVolumeNumber;
+    int m_cdMinor = 1;
+    int m_softwareBuild = 0;
+    int m_dataBuild = 0;
+    bool m_hasImagePreview = true;
+    QStringList m_tags;
+    std::array<QString, 5> m_markCaptions;
+    QStringList m_sourceLabels;
+    QString m_infoTitle;
+    int m_forumNumber = 0;
+    int m_registerKind = 0;
+    std::unique_ptr<BandUserData> m_userState;
+    std::unique_ptr<Readers> m_readers;
+};
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace folianto {
+
+// One edition of the series with what the program must know about it before
+// (or without) reading its own files.
+struct Edition
+{
+    int major = 0;
+    int forum = 0;
+    QString code;
+    int registerKind = 0;
+    QString infoPage;
+    QString title;
+    bool imagePreview = true;
+    bool tables = false;
+    int tablesFromMinor = 0; // tables only from this minor version on; 0: always
+    bool encyclopedia = false;
+    bool highResImages = false;
+    bool widePositions = false;
+    bool soundInRoot = false;
+    bool cyrillicOnlyEscapes = false;
+};
+
+// The catalogue of editions compiled into the program (data/catalogue.json).
+class Catalogue
+{
+public:
+    static const Catalogue& Builtin();
+    // Nothing when the text is not a catalogue; `error` then says why.
+    static std::optional<Catalogue> FromJson(const QByteArray& json, QString* error = nullptr);
+
+    Catalogue() = default;
+    explicit Catalogue(std::vector<Edition> editions) : m_editions(std::move(editions)) { }
+
+    const std::vector<Edition>& editions() const { return m_editions; }
+    const Edition* byMajor(int major) const;
+
+private:
+    std::vector<Edition> m_editions;
+};
+
+}
