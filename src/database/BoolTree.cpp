@@ -43,8 +43,9 @@ std::vector<Token> Tokenize(QByteArrayView text)
         bool quoted = false;
         while (i < text.size()) {
             const auto b = static_cast<unsigned char>(text[i]);
-            if (b == '\\' && i + 1 < text.size()) {
-                i += 2; // an escaped byte always belongs to the term
+            // An escaped byte belongs to the term; the closing wrapper never does.
+            if (b == '\\' && i + 2 < text.size()) {
+                i += 2;
                 continue;
             }
             if (b < 0x20 || (!quoted && IsConnectorByte(static_cast<char>(b))))
@@ -347,7 +348,8 @@ QByteArray QuoteLiteral(QByteArrayView value)
         const char c = value[i];
         const auto b = static_cast<unsigned char>(c);
         const bool special = b < 0x20 || c == '"' || c == '\\' || IsConnectorByte(c)
-            || (i > 0 && (c == ' ' || c == '*') && value[i - 1] == c);
+            || (i > 0 && c == '*' && value[i - 1] == '*')
+            || (i > 0 && c == ' ' && (value[i - 1] == ' ' || value[i - 1] == '&' || value[i - 1] == '|'));
         if (special)
             out.append('\\');
         out.append(c);
