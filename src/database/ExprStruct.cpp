@@ -1,5 +1,7 @@
 #include "database/ExprStruct.h"
 
+#include <algorithm>
+
 namespace folianto {
 
 namespace {
@@ -188,10 +190,17 @@ bool ExprStruct::Compile(QByteArrayView p, const ByteSet& literals)
 
 bool ExprStruct::Match(QByteArrayView text) const
 {
-    return MatchFrom(0, text, 0);
+    // Several "*" would try every split of the text again and again; a match
+    // from a given position and text index always ends the same way, so each
+    // failure is remembered once.
+    const auto runs = std::count_if(m_positions.begin(), m_positions.end(), [](const Position& p) { return p.anyRun; });
+    std::vector<bool> failed;
+    if (runs > 1)
+        failed.assign((m_positions.size() + 1) * static_cast<size_t>(text.size() + 1), false);
+    return MatchFrom(0, text, 0, runs > 1 ? &failed : nullptr);
 }
 
-bool ExprStruct::MatchFrom(size_t k, QByteArrayView text, qsizetype i) const
+bool ExprStruct::MatchFrom(size_t k, QByteArrayView text, qsizetype i, std::vector<bool>* failed) const
 {
     for (; k < m_positions.size(); ++k) {
         const Position& pos = m_positions[k];
@@ -199,9 +208,15 @@ bool ExprStruct::MatchFrom(size_t k, QByteArrayView text, qsizetype i) const
             if (k + 1 == m_positions.size())
                 return true;
             // The rest may also match the empty remainder of the text.
-            for (qsizetype start = i; start <= text.size(); ++start)
-                if (MatchFrom(k + 1, text, start))
+            for (qsizetype start = i; start <= text.size(); ++start) {
+                const size_t key = (k + 1) * static_cast<size_t>(text.size() + 1) + static_cast<size_t>(start);
+                if (failed && (*failed)[key])
+                    continue;
+                if (MatchFrom(k + 1, text, start, failed))
                     return true;
+                if (failed)
+                    (*failed)[key] = true;
+            }
             return false;
         }
         for (int n = 0; n < pos.min; ++n) {

@@ -29,7 +29,7 @@ private:
         int max = 1;
         bool anyRun = false;
     };
-    bool MatchFrom(size_t k, QByteArrayView text, qsizetype i) const;
+    bool MatchFrom(size_t k, QByteArrayView text, qsizetype i, std::vector<bool>* failed) const;
 
     std::vector<Position> m_positions;
 };

@@ -164,6 +164,9 @@ TEST(Pattern, CompileLimitsAndClasses)
     EXPECT_FALSE(p.Match("x"));
     ASSERT_TRUE(p.Compile("a*b%"));
     EXPECT_TRUE(p.Match("a"));
+    // Many "*" over a long text stay quick.
+    ASSERT_TRUE(p.Compile("*a*a*a*a*a*a*a*a*b"));
+    EXPECT_FALSE(p.Match(QByteArray(3000, 'a')));
     // Repetitions are greedy and are not given back.
     ASSERT_TRUE(p.Compile("a@a"));
     EXPECT_FALSE(p.Match("aaa"));
