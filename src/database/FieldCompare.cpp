@@ -4,6 +4,7 @@
 #include "database/Record.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace folianto {
 

@@ -1,6 +1,7 @@
 #include "database/MDB.h"
 #include "database/MDBFile.h"
 #include "TableHelpers.h"
+#include "TestFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,25 @@ TEST_F(MDBFileTest, ScrambledAndQuotedModes)
         EXPECT_EQ(t->GetCellText(Seite, 0, Farbe), "y");
         EXPECT_EQ(t->GetCellText(Seite, 1, Spalte2), "");
         EXPECT_EQ(t->GetCellText(Seite, 1, Farbe), "gelb");
+    }
+}
+
+TEST_F(MDBFileTest, EveryReadModeReadsWhatTheTestWriterWrote)
+{
+    auto source = FileTable(QString());
+    source->SetHeader({"sort=_main", "titel=Gr\xFC\xDF" "e; mit Semikolon"});
+    Add(*source, "1\tA;B\t\xC4rger\trot\t\t\t\t2");
+    Add(*source, "2\t\t(x)\tblau\tK\tT\tP\t9");
+    for (const int mode : {1, 3, 4}) {
+        const QString path = Path("m");
+        ASSERT_TRUE(testing_db::WriteTestFile(*source, path, mode));
+        auto t = FileTable(path, mode, true);
+        ASSERT_TRUE(t->LoadFromFile()) << mode;
+        EXPECT_EQ(t->Header(), source->Header()) << mode;
+        ASSERT_EQ(t->Count(), 2) << mode;
+        for (int row = 0; row < 2; ++row)
+            for (int f = 0; f < 8; ++f)
+                EXPECT_EQ(t->GetCellText(Seite, row, f), source->GetCellText(Seite, row, f)) << mode;
     }
 }
 

@@ -163,6 +163,9 @@ TEST(MDBRecords, SetFieldUnderFilterKeepsFilteredSetOrderedAndRemovable)
     QString error;
     ASSERT_TRUE(t->SetFilter("farbe=\"rot\"", Titel, error));
     ASSERT_EQ(t->FilterCount(), 10);
+    // A record outside the filtered set can be removed as well.
+    t->RemoveRecord(t->MainIndex(0)->At(1));
+    EXPECT_EQ(t->Count(), 19);
     Record* r = t->GetRecord(0, Seite);
     r->SetField(Seite, "100");
     EXPECT_EQ(Column(*t, Seite, Seite), "3|5|7|9|11|13|15|17|19|100");
@@ -171,9 +174,9 @@ TEST(MDBRecords, SetFieldUnderFilterKeepsFilteredSetOrderedAndRemovable)
     for (int row = t->FilterCount() - 1; row >= 0; --row)
         t->RemoveRecord(t->GetRecord(row, Titel));
     EXPECT_EQ(t->FilterCount(), 0);
-    EXPECT_EQ(t->Count(), 10);
+    EXPECT_EQ(t->Count(), 9);
     t->SetFilter("", Seite, error);
-    EXPECT_EQ(Column(*t, Farbe, Farbe), QByteArray("blau|blau|blau|blau|blau|blau|blau|blau|blau|blau"));
+    EXPECT_EQ(Column(*t, Farbe, Farbe), QByteArray("blau|blau|blau|blau|blau|blau|blau|blau|blau"));
 }
 
 TEST(MDBRecords, RemoveRecordByIdentityAmongEqualKeys)
