@@ -24,11 +24,12 @@ QByteArray Normalise(QByteArrayView input)
 {
     QByteArray t = Cp1252Lower(input);
     t = Trimmed(Replaced(t, "n. chr.", ""));
-    t = Replaced(t, "u.z.", "");
-    t = Replaced(t, " des ", " ");
-    t = Replaced(t, "v. u. z.", "v. chr.");
+    t = Trimmed(Replaced(t, "u.z.", ""));
+    t = Trimmed(Replaced(t, " des ", " "));
+    t = Trimmed(Replaced(t, "v. u. z.", "v. chr."));
     for (const char* word : {"jahrhunderts", "jahrhundert", "jhdt.", "jhdt"})
         t = Replaced(t, word, "jh.");
+    t = Trimmed(t);
     t = Trimmed(Replaced(t, "(?)", ""));
     for (const char* bracket : {"[", "]", "(", ")", "a. st."})
         t = Trimmed(Replaced(t, bracket, " "));

@@ -44,6 +44,11 @@ int MDB::AddField(QByteArrayView name, const QString& caption, int kind, int typ
     return m_declared++;
 }
 
+int MDB::AddField(const FieldDef& def)
+{
+    return AddField(def.name, def.caption, def.kind, def.type, def.secondaryKeyName, def.duplicates, def.direction >= 0);
+}
+
 bool MDB::IsIndexed(int field) const
 {
     if (field < 0 || field >= m_fieldCount)

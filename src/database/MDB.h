@@ -33,6 +33,8 @@ public:
 
     int AddField(QByteArrayView name, const QString& caption, int kind, int type,
                  QByteArrayView secondaryKeyName, bool duplicates, bool ascending);
+    // The same from a definition record (tables declared from constant lists).
+    int AddField(const FieldDef& def);
     void AddFieldDone();
 
     int FieldCount() const { return m_fieldCount; }

@@ -81,6 +81,17 @@ TEST(MDBDeclaration, NamesCaptionsAndMainKey)
     t.SetFieldCaption(0, QString(50, 'y'));
     EXPECT_EQ(t.FieldCaption(0).size(), 32);
     EXPECT_EQ(t.Index(0, 0), nullptr);
+
+    // Declared from definition records, as tables that volumes bring along are.
+    const FieldDef defs[] = {{"name", "Name", KindText, 3, -1, "jahr", true, 1},
+                             {"jahr", "Jahr", KindInteger, 10, -1, "", true, -1}};
+    MDB d("d", {}, 0, 2, true);
+    for (const FieldDef& def : defs)
+        d.AddField(def);
+    d.AddFieldDone();
+    EXPECT_EQ(d.Field(0).nextKey, 1);
+    EXPECT_EQ(d.Field(1).direction, -1);
+    EXPECT_EQ(d.FieldCaption(0), "Name");
 }
 
 TEST(MDBRecords, UniqueKeyRefusedWithoutTrace)
