@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <cstdint>
+#include <vector>
+
+namespace folianto {
+
+// Resemblance of texts by shared letter trigrams: letters fold to their base
+// letter (ä to a, ß to s), digits count, everything else is dropped.
+class FuzzyString {
+public:
+    void SetPattern(QByteArrayView pattern);
+    // 0..100 and more for texts shorter than the pattern: 100 × shared ÷ pattern
+    // trigrams, less 2 for each trigram the text has beyond the pattern's.
+    int Score(QByteArrayView text) const;
+    const QByteArray& Pattern() const { return m_pattern; }
+    int TrigramCount() const { return m_trigrams; }
+
+    // The fold code 1..36 of a byte, or 0 when the byte is dropped.
+    static int FoldCode(unsigned char byte);
+
+private:
+    QByteArray m_pattern;
+    // Counts per trigram; 32-bit, so no pattern can overflow them.
+    mutable std::vector<std::int32_t> m_counts;
+    int m_trigrams = 0;
+};
+
+}
