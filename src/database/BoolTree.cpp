@@ -5,7 +5,7 @@
 #include "database/FieldCompare.h"
 #include "database/MDB.h"
 
-namespace folianto {
+namespace folianto::mdbquery {
 
 namespace {
 

@@ -10,9 +10,13 @@
 #include <vector>
 
 namespace folianto {
-
 class MDB;
 class Record;
+}
+
+// The record query language has its own parse tree and patterns, unlike the
+// full-text search's classes of the same names.
+namespace folianto::mdbquery {
 
 enum class QueryOperator { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Match, NotMatch, Fuzzy, NotFuzzy };
 enum class QueryConnector { None, And, Or };

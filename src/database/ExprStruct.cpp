@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace folianto {
+namespace folianto::mdbquery {
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <bitset>
 #include <vector>
 
-namespace folianto {
+namespace folianto::mdbquery {
 
 // A compiled wildcard pattern of the record query language: literal bytes,
 // "?", "*", classes "[a-c]" / "[!a-c]", named classes "^#", and the repeat

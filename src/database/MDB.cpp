@@ -334,7 +334,7 @@ void MDB::ChangeField(Record& record, int field, QByteArrayView text)
     Changed();
 }
 
-bool MDB::ParseExpression(QByteArrayView expression, BoolTree& tree)
+bool MDB::ParseExpression(QByteArrayView expression, mdbquery::BoolTree& tree)
 {
     m_lastError.clear();
     if (tree.Parse(expression, *this))
@@ -356,7 +356,7 @@ bool MDB::SetFilter(QByteArrayView expression, int sortIndex, QString& error)
         Changed();
         return true;
     }
-    BoolTree tree;
+    mdbquery::BoolTree tree;
     if (!tree.Parse(expression, *this)) {
         error = Lookup("fehler_im_ausdruck", "Fehler im Ausdruck:") + QLatin1Char(' ') + tree.ErrorText();
         Changed();
@@ -387,7 +387,7 @@ bool MDB::SetFilter(QByteArrayView expression, int sortIndex, QString& error)
 
 void MDB::ForEach(QByteArrayView expression, int sortIndex, const std::function<void(Record&)>& procedure)
 {
-    BoolTree tree;
+    mdbquery::BoolTree tree;
     if (!ParseExpression(expression, tree) || m_mainKey < 0)
         return;
     MDBIndex* index = Index(0, ResolveSortIndex(sortIndex));
@@ -404,7 +404,7 @@ void MDB::ForEach(QByteArrayView expression, int sortIndex, const std::function<
 
 void MDB::DeleteWhere(QByteArrayView expression)
 {
-    BoolTree tree;
+    mdbquery::BoolTree tree;
     if (!ParseExpression(expression, tree) || m_mainKey < 0)
         return;
     std::unordered_set<const Record*> doomed;

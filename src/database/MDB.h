@@ -14,7 +14,9 @@
 
 namespace folianto {
 
+namespace mdbquery {
 class BoolTree;
+}
 
 // A small in-memory table of text records with sorted indexes, a filtered set
 // and a line-file format (see MDBFile). Set 0 holds every record; set 1 the
@@ -120,7 +122,7 @@ private:
     void CheckRemovable() const;
     void TakeOut(Record* record);
     void AppendWhileLoading(Record* record);
-    bool ParseExpression(QByteArrayView expression, BoolTree& tree);
+    bool ParseExpression(QByteArrayView expression, mdbquery::BoolTree& tree);
 
     QString m_tableName;
     QString m_fileName;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 namespace folianto {
+using namespace mdbquery;
+
 namespace {
 
 using testing_db::MakeRecord;
