@@ -3,22 +3,17 @@
 #include "app/Globals.h"
 #include "windows/Cursors.h"
 #include "windows/LibForm.h"
+#include "windows/PathSelectionForm.h"
+#include "windows/WidgetPrompts.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 
 namespace folianto {
 
 QString ChooseInstallationFolder()
 {
-    QFileDialog dialog(nullptr, InstallFolderCaption, QDir::homePath());
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setObjectName(QStringLiteral("PathSelectionForm"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    WidgetPrompts prompts;
+    return PathSelectionForm::PickInstallFolder(QString(), prompts);
 }
 
 std::unique_ptr<LibForm> RunStartup(Globals& globals, const InstallFolderChooser& chooser)

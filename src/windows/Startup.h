@@ -15,7 +15,7 @@ using InstallFolderChooser = std::function<QString()>;
 
 inline const QString InstallFolderCaption = QStringLiteral("Installationsverzeichnis festlegen");
 
-// A plain folder chooser under the installation-folder caption.
+// The installation-folder dialog for the first start.
 QString ChooseInstallationFolder();
 
 // The start-up sequence after the process-wide objects exist: makes sure an

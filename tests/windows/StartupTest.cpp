@@ -3,12 +3,15 @@
 #include "support/TempSettings.h"
 #include "windows/EditMRU.h"
 #include "windows/LibForm.h"
+#include "windows/PathSelectionForm.h"
+#include "support/ScriptedPrompts.h"
 #include "windows/Startup.h"
 #include "windows/WindowPlacement.h"
 
 #include <QDir>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -103,4 +106,20 @@ TEST(SingleInstance, SecondStartIsRefusedWhileTheFirstRuns)
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
+}
+
+TEST(PathSelectionForm, ProposesAFolderAndAcceptsOnlyAFitOne)
+{
+    folianto::testing::ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    PathSelectionForm form(dir.path() + "/", prompts);
+    EXPECT_EQ(form.windowTitle(), "Installationsverzeichnis festlegen");
+    form.setFieldText("/proc/self");
+    form.tryAccept();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_TRUE(form.folder().isEmpty());
+    form.setFieldText(dir.path());
+    form.tryAccept();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.folder(), dir.path() + "/");
 }
