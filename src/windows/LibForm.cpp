@@ -1,31 +1,313 @@
 #include "windows/LibForm.h"
 
+#include "Version.h"
 #include "app/GlobalUserData.h"
 #include "app/Globals.h"
+#include "app/Util.h"
+#include "volume/Baende.h"
+#include "volume/Band.h"
+#include "windows/BandButton.h"
+#include "windows/CoverLayout.h"
+#include "windows/NavBar.h"
 #include "windows/WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace folianto {
 
-LibForm::LibForm(Globals& globals, QWidget* parent)
+namespace {
+
+struct PanelInfo
+{
+    const char* name;
+    const char* caption;
+    const char* menuCaption;
+    QKeyCombination shortcut;
+};
+
+const PanelInfo Panels[] = {
+    { "SucheInhaltAction", "Inhaltsverzeichnis", "&Inhaltsverzeichnis", Qt::CTRL | Qt::Key_I },
+    { "SucheRegisterAction", "Register", "&Register", Qt::CTRL | Qt::Key_R },
+    { "SucheVolltextAction", "Volltext", "&Volltext", Qt::CTRL | Qt::Key_V },
+    { "SuchePersonenAction", "Personen", "&Personen", Qt::CTRL | Qt::Key_P },
+    { "SucheBilderAction", "Abbildungen", "&Abbildungen", Qt::CTRL | Qt::Key_A },
+};
+
+QAction* namedAction(QObject* parent, const char* name, const QString& text)
+{
+    auto* action = new QAction(text, parent);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+}
+
+LibForm::LibForm(Globals& globals, Baende& baende, QWidget* parent)
     : QMainWindow(parent)
     , m_globals(globals)
+    , m_baende(baende)
 {
     setWindowTitle(Caption);
+    createActions();
     createMenus();
+    createNavBar();
+    createButtons();
     restorePlacement();
+    m_panelActions.front()->trigger();
+}
+
+LibForm::~LibForm() = default;
+
+void LibForm::createActions()
+{
+    for (std::size_t i = 0; i < std::size(Panels); ++i) {
+        QAction* action = namedAction(this, Panels[i].name, QString::fromUtf8(Panels[i].caption));
+        action->setShortcut(QKeySequence(Panels[i].shortcut));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setCheckable(true);
+        const int index = static_cast<int>(i);
+        connect(action, &QAction::triggered, this, [this, index] { showPanel(index); });
+        m_panelActions.push_back(action);
+    }
+    m_optionsAction = namedAction(this, "OptionenAction", QStringLiteral("&Optionen"));
+    m_closeAllAction = namedAction(this, "AlleBaendeSchliessenAction", QStringLiteral("&Alle Bände schließen"));
+    connect(m_closeAllAction, &QAction::triggered, this, &LibForm::CloseAllVolumes);
+    m_quitAction = namedAction(this, "BeendenAction", QStringLiteral("&Beenden"));
+    connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
+    m_addVolumeAction = namedAction(this, "BandHinzufuegenAction", QStringLiteral("Band hinzufügen"));
+    m_addPackageAction = namedAction(this, "DatenpaketHinzufuegenAction", QStringLiteral("Datenpaket hinzufügen"));
+    m_startFromCDAction = namedAction(this, "VonCDStartenAction", QStringLiteral("Von CD starten"));
+    m_checkUpdatesAction = namedAction(this, "UpdatesPruefenAction", QStringLiteral("Auf Updates prüfen"));
+    m_helpAction = namedAction(this, "HilfeAction", QStringLiteral("&Hilfe"));
+    m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    m_aboutAction = namedAction(this, "UeberAction", QStringLiteral("Ü&ber ..."));
+    connect(m_aboutAction, &QAction::triggered, this, &LibForm::showAbout);
+    // These arrive with the installation, update and options dialogs.
+    for (QAction* later : { m_optionsAction, m_addVolumeAction, m_addPackageAction, m_startFromCDAction,
+             m_checkUpdatesAction, m_helpAction })
+        later->setEnabled(false);
 }
 
 void LibForm::createMenus()
 {
     QMenu* library = menuBar()->addMenu(QStringLiteral("&Bibliothek"));
-    QAction* quit = library->addAction(QStringLiteral("&Beenden"));
-    quit->setObjectName(QStringLiteral("BeendenAction"));
-    quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
+    library->addAction(m_optionsAction);
+    library->addSeparator();
+    library->addAction(m_closeAllAction);
+    library->addAction(m_quitAction);
+
+    QMenu* research = menuBar()->addMenu(QStringLiteral("&Recherche"));
+    for (std::size_t i = 0; i < std::size(Panels); ++i) {
+        QAction* entry = research->addAction(QString::fromUtf8(Panels[i].menuCaption));
+        connect(entry, &QAction::triggered, m_panelActions[i], &QAction::trigger);
+    }
+
+    QMenu* management = menuBar()->addMenu(QStringLiteral("&Verwaltung"));
+    const std::pair<QAction*, const char*> managementEntries[] = {
+        { m_addVolumeAction, "&Band hinzufügen" },
+        { m_addPackageAction, "&Datenpaket hinzufügen" },
+        { m_startFromCDAction, "&Von CD starten" },
+        { m_checkUpdatesAction, "&Auf Updates prüfen" },
+    };
+    for (const auto& [action, caption] : managementEntries) {
+        QAction* entry = management->addAction(QString::fromUtf8(caption));
+        entry->setEnabled(action->isEnabled());
+        connect(action, &QAction::enabledChanged, entry, &QAction::setEnabled);
+        connect(entry, &QAction::triggered, action, &QAction::trigger);
+    }
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    help->addAction(m_helpAction);
+    help->addSeparator();
+    help->addAction(m_aboutAction);
+}
+
+void LibForm::createNavBar()
+{
+    auto* splitter = new QSplitter(this);
+    m_navBar = new NavBar(splitter);
+    const int research = m_navBar->addGroup(QStringLiteral("Recherche"));
+    for (QAction* action : m_panelActions)
+        m_navBar->addAction(research, action);
+    const int management = m_navBar->addGroup(QStringLiteral("Verwaltung"));
+    for (QAction* action : { m_addVolumeAction, m_startFromCDAction, m_checkUpdatesAction })
+        m_navBar->addAction(management, action);
+
+    const int volumes = m_navBar->addGroup(QStringLiteral("Meine Bände"));
+    m_coverBox = new QScrollArea;
+    m_coverBox->setObjectName(QStringLiteral("MeineBaende"));
+    m_coverBox->setFrameShape(QFrame::NoFrame);
+    m_coverBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_coverArea = new QWidget;
+    m_coverBox->setWidget(m_coverArea);
+    m_coverBox->viewport()->installEventFilter(this);
+    m_openLabel = new QLabel(QStringLiteral("Geöffnet"), m_coverArea);
+    m_closedLabel = new QLabel(QStringLiteral("Geschlossen"), m_coverArea);
+    m_navBar->setGroupWidget(volumes, m_coverBox);
+    m_navBar->setMinimumWidth(std::max(44, m_coverBox->verticalScrollBar()->sizeHint().width() + 160));
+
+    m_panels = new QStackedWidget(splitter);
+    for (const PanelInfo& panel : Panels) {
+        auto* page = new QLabel(QString::fromUtf8(panel.caption), m_panels);
+        page->setObjectName(QString::fromLatin1(panel.name).replace(QLatin1String("Action"), QLatin1String("Frame")));
+        page->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        page->setMargin(8);
+        m_panels->addWidget(page);
+    }
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(splitter);
+}
+
+void LibForm::createButtons()
+{
+    for (int i = 0; i < m_baende.Count(); ++i) {
+        Band* band = m_baende.At(i);
+        if (!band || band->Kind() != 2)
+            continue;
+        auto* button = new BandButton(*band, m_coverArea);
+        connect(button, &BandButton::openRequested, this, [this](BandButton* b) { OpenVolume(b->band()); });
+        connect(button, &BandButton::closeRequested, this, [](BandButton* b) {
+            if (QWidget* window = b->window())
+                window->close();
+        });
+        m_buttons.push_back(button);
+    }
+    scheduleLayout();
+}
+
+void LibForm::showPanel(int index)
+{
+    m_shownPanel = index;
+    for (std::size_t i = 0; i < m_panelActions.size(); ++i)
+        m_panelActions[i]->setChecked(static_cast<int>(i) == index);
+    m_navBar->setSelectedAction(m_panelActions[static_cast<std::size_t>(index)]);
+    m_panels->setCurrentIndex(index);
+}
+
+QWidget* LibForm::OpenVolume(Band& band)
+{
+    const auto found = std::find_if(m_buttons.begin(), m_buttons.end(), [&band](BandButton* b) { return &b->band() == &band; });
+    if (found == m_buttons.end())
+        return nullptr;
+    BandButton* button = *found;
+    QWidget* window = button->window();
+    if (!window && m_windowFactory) {
+        window = m_windowFactory(band);
+        if (window) {
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            button->setWindow(window);
+            connect(window, &QObject::destroyed, this, [this, button] { volumeWindowClosed(button); });
+        }
+    }
+    if (!window)
+        return nullptr;
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    scheduleLayout();
+    return window;
+}
+
+void LibForm::volumeWindowClosed(BandButton* button)
+{
+    button->setWindow(nullptr);
+    // The volume closed last comes first among the closed ones.
+    const auto at = std::find(m_buttons.begin(), m_buttons.end(), button);
+    if (at != m_buttons.end())
+        std::rotate(m_buttons.begin(), at, at + 1);
+    scheduleLayout();
+}
+
+void LibForm::CloseAllVolumes()
+{
+    for (BandButton* button : std::vector<BandButton*>(m_buttons)) {
+        if (QWidget* window = button->window())
+            window->close();
+    }
+}
+
+void LibForm::scheduleLayout()
+{
+    if (m_layoutPending)
+        return;
+    m_layoutPending = true;
+    QTimer::singleShot(0, this, &LibForm::LayoutButtons);
+}
+
+void LibForm::LayoutButtons()
+{
+    m_layoutPending = false;
+    std::vector<BandButton*> open;
+    std::vector<BandButton*> closed;
+    std::vector<int> openHeights;
+    std::vector<int> closedHeights;
+    for (BandButton* button : m_buttons) {
+        (button->window() ? open : closed).push_back(button);
+        (button->window() ? openHeights : closedHeights).push_back(button->height());
+    }
+    const int width = m_coverBox->viewport()->width();
+    const CoverLayout layout = LayoutCovers(width, m_openLabel->sizeHint().height(), openHeights, closedHeights);
+    m_openLabel->move(layout.openLabel);
+    m_closedLabel->move(layout.closedLabel);
+    for (std::size_t i = 0; i < open.size(); ++i)
+        open[i]->move(layout.openButtons[i]);
+    for (std::size_t i = 0; i < closed.size(); ++i)
+        closed[i]->move(layout.closedButtons[i]);
+    m_coverArea->resize(width, layout.height);
+}
+
+bool LibForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_coverBox->viewport() && event->type() == QEvent::Resize)
+        scheduleLayout();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void LibForm::keyPressEvent(QKeyEvent* event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        close();
+        return;
+    }
+    if (modifiers == Qt::AltModifier && (event->key() == Qt::Key_F2 || event->key() == Qt::Key_F3)) {
+        // Sizes for screenshots of the window in the manuals.
+        setWindowState(Qt::WindowNoState);
+        const QSize client = event->key() == Qt::Key_F2 ? QSize(640, 461) : QSize(800, 581);
+        resize(client + (frameGeometry().size() - geometry().size()));
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void LibForm::showAbout()
+{
+    QDialog about(this);
+    about.setWindowTitle(QStringLiteral("Über ..."));
+    auto* layout = new QVBoxLayout(&about);
+    layout->addWidget(new QLabel(QStringLiteral("<b>Folianto</b>"), &about));
+    layout->addWidget(new QLabel(QStringLiteral("Version: Folianto %1").arg(VersionText(ProgramBuildNumber)), &about));
+    if (m_globals.UserData().get(UserPrefs::GindexInstalled))
+        layout->addWidget(new QLabel(QStringLiteral("Der Gesamtindex ist installiert."), &about));
+    auto* buttons = new QDialogButtonBox(&about);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+    layout->addWidget(buttons);
+    about.exec();
 }
 
 void LibForm::restorePlacement()
@@ -41,12 +323,13 @@ void LibForm::savePlacement()
     GlobalUserData& user = m_globals.UserData();
     const bool maximized = isMaximized();
     user.set(UserPrefs::LibWindowMaximized, maximized);
-    if (!maximized)
+    if (!maximized && !isMinimized())
         user.SetLibWindowRect(geometry());
 }
 
 void LibForm::closeEvent(QCloseEvent* event)
 {
+    CloseAllVolumes();
     savePlacement();
     event->accept();
 }

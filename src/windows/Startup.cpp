@@ -1,6 +1,7 @@
 #include "windows/Startup.h"
 
 #include "app/Globals.h"
+#include "volume/Baende.h"
 #include "windows/Cursors.h"
 #include "windows/LibForm.h"
 #include "windows/PathSelectionForm.h"
@@ -16,7 +17,16 @@ QString ChooseInstallationFolder()
     return PathSelectionForm::PickInstallFolder(QString(), prompts);
 }
 
-std::unique_ptr<LibForm> RunStartup(Globals& globals, const InstallFolderChooser& chooser)
+StartedLibrary::StartedLibrary() = default;
+StartedLibrary::StartedLibrary(StartedLibrary&&) noexcept = default;
+StartedLibrary& StartedLibrary::operator=(StartedLibrary&&) noexcept = default;
+StartedLibrary::~StartedLibrary()
+{
+    window.reset();
+    baende.reset();
+}
+
+StartedLibrary RunStartup(Globals& globals, const InstallFolderChooser& chooser)
 {
     RegisterCursors();
 
@@ -25,12 +35,15 @@ std::unique_ptr<LibForm> RunStartup(Globals& globals, const InstallFolderChooser
         if (!folder.isEmpty())
             globals.SetHDPath(folder);
         if (globals.GetHDPath().isEmpty())
-            return nullptr;
+            return {};
     }
 
     globals.CreateUserFolders();
+    StartedLibrary library;
+    library.baende = std::make_unique<Baende>(&globals);
     QApplication::setApplicationDisplayName(QStringLiteral("Folianto"));
-    return std::make_unique<LibForm>(globals);
+    library.window = std::make_unique<LibForm>(globals, *library.baende);
+    return library;
 }
 
 }

@@ -57,9 +57,9 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtTranslator);
 
     AppCore core(settingsFile);
-    std::unique_ptr<LibForm> mainWindow = RunStartup(core.globals(), ChooseInstallationFolder);
-    if (!mainWindow)
+    StartedLibrary library = RunStartup(core.globals(), ChooseInstallationFolder);
+    if (!library.window)
         return 0;
-    mainWindow->show();
+    library.window->show();
     return app.exec();
 }

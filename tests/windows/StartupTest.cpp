@@ -23,7 +23,7 @@ TEST(Startup, FirstStartAsksForTheInstallationFolderAndClosingItEnds)
     TempSettings temp;
     auto core = temp.core();
     int asked = 0;
-    EXPECT_EQ(RunStartup(core->globals(), [&] { ++asked; return QString(); }), nullptr);
+    EXPECT_EQ(RunStartup(core->globals(), [&] { ++asked; return QString(); }).window, nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(QDir(temp.documents()).exists()); // nothing created when aborting
 }
@@ -33,21 +33,22 @@ TEST(Startup, WithAFolderTheLibraryWindowComesAndUserFoldersExist)
     TempSettings temp;
     {
         auto core = temp.core();
-        auto window = RunStartup(core->globals(), [&] { return temp.dir.filePath("Bibliothek"); });
+        StartedLibrary library = RunStartup(core->globals(), [&] { return temp.dir.filePath("Bibliothek"); });
+        LibForm* window = library.window.get();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), "Folianto 4.0 - Bibliotheksverwaltung");
         const QList<QAction*> menus = window->menuBar()->actions();
         ASSERT_FALSE(menus.isEmpty());
         EXPECT_EQ(menus.first()->text(), "&Bibliothek");
-        EXPECT_EQ(menus.first()->menu()->actions().first()->text(), "&Beenden");
+        EXPECT_EQ(menus.first()->menu()->actions().last()->text(), "&Beenden");
         EXPECT_TRUE(QDir(temp.documents() + "/Tessaro4/Notizen").exists());
     }
     auto core = temp.core(); // second start: the folder is known, nobody is asked
-    auto window = RunStartup(core->globals(), [] {
+    StartedLibrary library = RunStartup(core->globals(), [] {
         ADD_FAILURE() << "asked again";
         return QString();
     });
-    EXPECT_NE(window, nullptr);
+    EXPECT_NE(library.window, nullptr);
 }
 
 TEST(Startup, StoredPlacementIsClampedOntoTheWorkArea)
