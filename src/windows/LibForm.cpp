@@ -2,7 +2,10 @@
 
 #include "Version.h"
 #include "app/GlobalUserData.h"
+#include "app/FolderRemoval.h"
 #include "app/Globals.h"
+#include "app/Lookup.h"
+#include "app/Prompts.h"
 #include "app/Util.h"
 #include "volume/Baende.h"
 #include "volume/Band.h"
@@ -12,6 +15,8 @@
 #include "windows/WindowPlacement.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -54,10 +59,11 @@ QAction* namedAction(QObject* parent, const char* name, const QString& text)
 
 }
 
-LibForm::LibForm(Globals& globals, Baende& baende, QWidget* parent)
+LibForm::LibForm(Globals& globals, Baende& baende, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent)
     , m_globals(globals)
     , m_baende(baende)
+    , m_prompts(prompts)
 {
     setWindowTitle(Caption);
     createActions();
@@ -196,12 +202,18 @@ void LibForm::showPanel(int index)
     m_panels->setCurrentIndex(index);
 }
 
+BandButton* LibForm::buttonOf(const Band& band) const
+{
+    const auto found
+        = std::find_if(m_buttons.begin(), m_buttons.end(), [&band](BandButton* b) { return &b->band() == &band; });
+    return found == m_buttons.end() ? nullptr : *found;
+}
+
 QWidget* LibForm::OpenVolume(Band& band)
 {
-    const auto found = std::find_if(m_buttons.begin(), m_buttons.end(), [&band](BandButton* b) { return &b->band() == &band; });
-    if (found == m_buttons.end())
+    BandButton* button = buttonOf(band);
+    if (!button)
         return nullptr;
-    BandButton* button = *found;
     QWidget* window = button->window();
     if (!window && m_windowFactory) {
         window = m_windowFactory(band);
@@ -230,6 +242,35 @@ void LibForm::volumeWindowClosed(BandButton* button)
     if (at != m_buttons.end())
         std::rotate(m_buttons.begin(), at, at + 1);
     scheduleLayout();
+}
+
+void LibForm::RemoveVolume(Band& band)
+{
+    BandButton* button = buttonOf(band);
+    if (button && button->window()) {
+        QPointer<QWidget> window = button->window();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A window that refused to close keeps its volume.
+        if (window && window->isVisible())
+            return;
+    }
+    if (button) {
+        m_buttons.erase(std::find(m_buttons.begin(), m_buttons.end(), button));
+        delete button;
+        scheduleLayout();
+    }
+    band.Close();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool removed = RemoveFolderInside(band.RootPath(), m_globals.GetHDPath());
+    QApplication::restoreOverrideCursor();
+    band.ResetKind();
+    if (removed)
+        m_prompts.ShowNote(Lookup("band_entfernt", QStringLiteral("Der Band wurde von der Festplatte entfernt.")));
+    else
+        m_prompts.ShowProblem(Lookup("band_nicht_entfernt",
+            QStringLiteral("Der Band konnte nicht vollständig entfernt werden.")));
 }
 
 void LibForm::CloseAllVolumes()

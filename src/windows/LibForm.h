@@ -17,6 +17,7 @@ class BandButton;
 class Baende;
 class Globals;
 class NavBar;
+class Prompts;
 
 // Makes the window of a volume; the library window owns nothing of it but keeps
 // track of it until it is destroyed.
@@ -30,7 +31,7 @@ class LibForm : public QMainWindow
 public:
     static inline const QString Caption = QStringLiteral("Folianto 4.0 - Bibliotheksverwaltung");
 
-    LibForm(Globals& globals, Baende& baende, QWidget* parent = nullptr);
+    LibForm(Globals& globals, Baende& baende, Prompts& prompts, QWidget* parent = nullptr);
     ~LibForm() override;
 
     void setVolumeWindowFactory(VolumeWindowFactory factory) { m_windowFactory = std::move(factory); }
@@ -38,6 +39,9 @@ public:
     // Shows the volume's window, opening it when needed.
     QWidget* OpenVolume(Band& band);
     void CloseAllVolumes();
+    // Closes the volume's window and deletes the volume from the installation
+    // folder. Nothing is deleted while its window stays open.
+    void RemoveVolume(Band& band);
 
     const std::vector<BandButton*>& buttons() const { return m_buttons; }
     int shownPanel() const { return m_shownPanel; }
@@ -59,6 +63,7 @@ private:
     void createButtons();
     void showPanel(int index);
     void volumeWindowClosed(BandButton* button);
+    BandButton* buttonOf(const Band& band) const;
     void scheduleLayout();
     void showAbout();
     void restorePlacement();
@@ -66,6 +71,7 @@ private:
 
     Globals& m_globals;
     Baende& m_baende;
+    Prompts& m_prompts;
     VolumeWindowFactory m_windowFactory;
     NavBar* m_navBar = nullptr;
     QStackedWidget* m_panels = nullptr;

@@ -23,6 +23,7 @@ StartedLibrary& StartedLibrary::operator=(StartedLibrary&&) noexcept = default;
 StartedLibrary::~StartedLibrary()
 {
     window.reset();
+    prompts.reset();
     baende.reset();
 }
 
@@ -42,7 +43,8 @@ StartedLibrary RunStartup(Globals& globals, const InstallFolderChooser& chooser)
     StartedLibrary library;
     library.baende = std::make_unique<Baende>(&globals);
     QApplication::setApplicationDisplayName(QStringLiteral("Folianto"));
-    library.window = std::make_unique<LibForm>(globals, *library.baende);
+    library.prompts = std::make_unique<WidgetPrompts>();
+    library.window = std::make_unique<LibForm>(globals, *library.baende, *library.prompts);
     return library;
 }
 

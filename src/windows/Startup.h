@@ -10,6 +10,7 @@ namespace folianto {
 class Baende;
 class Globals;
 class LibForm;
+class Prompts;
 
 // What the start-up sequence builds: the library's volume list and the main
 // window. The window is destroyed first.
@@ -21,6 +22,7 @@ struct StartedLibrary
     ~StartedLibrary();
 
     std::unique_ptr<Baende> baende;
+    std::unique_ptr<Prompts> prompts;
     std::unique_ptr<LibForm> window;
 };
 

@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TempSettings.h"
 #include "volume/Baende.h"
 #include "volume/Band.h"
@@ -8,6 +9,7 @@
 #include "windows/NavBar.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -43,6 +45,7 @@ struct Library
     TempSettings temp;
     std::unique_ptr<AppCore> core;
     std::unique_ptr<Baende> baende;
+    folianto::testing::ScriptedPrompts prompts;
     std::unique_ptr<LibForm> form;
 
     Library()
@@ -56,7 +59,7 @@ struct Library
         }
         core->globals().SetHDPath(root);
         baende = std::make_unique<Baende>(&core->globals());
-        form = std::make_unique<LibForm>(core->globals(), *baende);
+        form = std::make_unique<LibForm>(core->globals(), *baende, prompts);
         form->setVolumeWindowFactory([](Band& band) {
             auto* window = new QLabel(band.GetTitle());
             window->setObjectName("Bandfenster");
@@ -114,4 +117,35 @@ TEST(LibForm, OneWindowPerVolumeAndTheLastClosedComesFirst)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(buttonTitles(form), QStringList({ "Zitate und Sprichwörter", "Konversationslexikon" }));
     EXPECT_EQ(form.buttons().front()->window(), nullptr);
+}
+
+TEST(LibForm, RemovingAVolumeClosesItsWindowFirstAndDeletesOnlyItsFolder)
+{
+    Library library;
+    LibForm& form = *library.form;
+    Band& zitate = *library.baende->ByCode("Zitate");
+    const QString folder = zitate.RootPath();
+    form.OpenVolume(zitate);
+    form.RemoveVolume(zitate);
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_TRUE(QDir(library.temp.dir.filePath("Bibliothek/Lexikon")).exists());
+    EXPECT_EQ(buttonTitles(form), QStringList({ "Konversationslexikon" }));
+    EXPECT_EQ(library.prompts.shown, QStringList({ "Hinweis: Der Band wurde von der Festplatte entfernt." }));
+    EXPECT_NE(zitate.Kind(), 2);
+}
+
+TEST(LibForm, AVolumeWhoseWindowStaysOpenIsNotDeleted)
+{
+    Library library;
+    struct Stubborn : QWidget
+    {
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+    library.form->setVolumeWindowFactory([](Band&) { return new Stubborn; });
+    Band& zitate = *library.baende->ByCode("Zitate");
+    QWidget* window = library.form->OpenVolume(zitate);
+    library.form->RemoveVolume(zitate);
+    EXPECT_TRUE(QDir(zitate.RootPath()).exists());
+    EXPECT_EQ(library.form->buttons().size(), 2u);
+    delete window;
 }
