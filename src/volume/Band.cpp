@@ -6,9 +6,14 @@
 #include "app/Paths.h"
 #include "search/Fundstellen.h"
 #include "volume/Baende.h"
+#include "volume/HTMLStream.h"
+#include "volume/ImageLibrary.h"
+#include "volume/Inhalt.h"
 #include "volume/SeitenStream.h"
+#include "volume/Unicode.h"
 #include "volume/VolumeInfo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,12 +38,16 @@ struct Band::Readers
 {
     std::unique_ptr<SeitenStream> pageStream;
     std::unique_ptr<Fundstellen> selection;
+    std::unique_ptr<HTMLStream> htmlStore;
+    bool imagesOpen = false;
 };
 
 Band::Band(const QString& rootPath, Globals* globals, const Catalogue& catalogue)
     : m_folder(rootPath)
     , m_globals(globals)
     , m_catalogue(catalogue)
+    , m_contents(std::make_unique<Inhalt>(m_folder))
+    , m_images(std::make_unique<ImageLibrary>(m_folder))
 {
     m_onCD = globals ? globals->IsOnCD(m_folder.root()) : IsInsideCDRoot(m_folder.root(), DetectCDRoots());
     if (globals)
@@ -311,9 +320,12 @@ void Band::Open()
         return;
     m_readers = std::make_unique<Readers>();
     try {
+        openContentsAndImages();
         m_readers->pageStream = std::make_unique<SeitenStream>(PageTextFileName());
         m_readers->selection = std::make_unique<Fundstellen>(1, PageCount(), QStringLiteral("Auswahl"));
         m_readers->selection->SetAll();
+        m_readers->htmlStore = std::make_unique<HTMLStream>(m_folder);
+        m_readers->htmlStore->OpenIndex();
     } catch (...) {
         // An allocation failure leaves a half-open volume; Close() tidies up what exists.
         Close();
@@ -326,9 +338,16 @@ void Band::Close()
         return;
     if (m_userState && !GetFolderName().isEmpty())
         m_userState->set(BandPrefs::PageCount, PageCount());
+    m_readers->htmlStore.reset();
+    closeContentsAndImages();
     m_readers->pageStream.reset();
     m_readers->selection.reset();
     m_readers.reset();
+}
+
+HTMLStream* Band::HtmlStore() const
+{
+    return m_readers ? m_readers->htmlStore.get() : nullptr;
 }
 
 SeitenStream* Band::PageStream() const
@@ -343,11 +362,15 @@ Fundstellen* Band::Selection() const
 
 int Band::PageCount()
 {
-    // The contents tree names the last page once its reader exists; until then
-    // the open page text does.
-    if (const SeitenStream* stream = PageStream(); stream && stream->PageCount() > 0)
-        return stream->PageCount();
-    return m_userState ? m_userState->get(BandPrefs::PageCount) : 0;
+    // The contents name the last page; without contents the count remembered
+    // from the last opening, and for a volume never opened with settings (or
+    // one without contents files) the page text's own count.
+    if (m_contents->LastPage() > 0)
+        return m_contents->LastPage();
+    if (const int remembered = m_userState ? m_userState->get(BandPrefs::PageCount) : 0; remembered > 0)
+        return remembered;
+    const SeitenStream* stream = PageStream();
+    return stream ? stream->PageCount() : 0;
 }
 
 bool Band::UsesJustifiedFormat() const
@@ -407,6 +430,41 @@ int Band::LastSelectedPage()
             return page;
     }
     return 1;
+}
+
+void Band::openContentsAndImages()
+{
+    m_contents->AddUser();
+    if (m_contents->LoadState() == Inhalt::State::NotLoaded) {
+        m_contents->SetVolumeTitle(Unicode::FromDisplayText(GetTitle().isEmpty() ? InfoTitle() : GetTitle()));
+        // A damaged tree keeps the entries before the damage; the window reports LoadError().
+        m_contents->Load();
+    }
+
+    ImageLibrary::Environment environment = m_images->GetEnvironment();
+    environment.externalFolders = HasHighResImages();
+    environment.volumeOnCD = m_onCD;
+    environment.volumeNumber = GetVolumeNumber();
+    const QStringList roots = m_globals ? m_globals->GetCDDrives() : DetectCDRoots();
+    environment.locator.cdRoots = roots;
+    environment.locator.volumeCDRoot.clear();
+    for (const QString& root : roots) {
+        if (IsInsideCDRoot(m_folder.root(), { root }))
+            environment.locator.volumeCDRoot = QDir::toNativeSeparators(root);
+    }
+    m_images->SetEnvironment(environment);
+    m_readers->imagesOpen = m_images->Open();
+}
+
+void Band::closeContentsAndImages()
+{
+    if (m_readers->imagesOpen)
+        m_images->Close();
+    m_readers->imagesOpen = false;
+    m_contents->ReleaseUser();
+    // Another view (the library's contents panel) may still show the tree.
+    if (!m_contents->InUse())
+        m_contents->Unload();
 }
 
 }

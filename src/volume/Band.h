@@ -17,6 +17,9 @@ class Baende;
 class BandUserData;
 class Fundstellen;
 class Globals;
+class HTMLStream;
+class ImageLibrary;
+class Inhalt;
 class SeitenStream;
 
 // One volume: its folder layout, its information file, and the readers of its
@@ -103,6 +106,9 @@ public:
     bool IsOpen() const { return m_readers != nullptr; }
 
     SeitenStream* PageStream() const;
+    Inhalt& Contents() const { return *m_contents; }
+    ImageLibrary& Images() const { return *m_images; }
+    HTMLStream* HtmlStore() const;
     Fundstellen* Selection() const;
     BandUserData* UserState() const { return m_userState.get(); }
 
@@ -121,6 +127,10 @@ public:
 
 private:
     struct Readers;
+
+    // Kept in BandContents.cpp.
+    void openContentsAndImages();
+    void closeContentsAndImages();
 
     std::uint8_t computeKind() const;
     const Edition* edition();
@@ -149,6 +159,8 @@ private:
     int m_forumNumber = 0;
     int m_registerKind = 0;
     std::unique_ptr<BandUserData> m_userState;
+    std::unique_ptr<Inhalt> m_contents;
+    std::unique_ptr<ImageLibrary> m_images;
     std::unique_ptr<Readers> m_readers;
 };
 
