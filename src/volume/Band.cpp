@@ -6,7 +6,9 @@
 #include "app/Paths.h"
 #include "search/Fundstellen.h"
 #include "volume/Baende.h"
+#include "volume/Links.h"
 #include "volume/SeitenStream.h"
+#include "volume/Sigels.h"
 #include "volume/VolumeInfo.h"
 
 #include <QFile>
@@ -33,12 +35,14 @@ struct Band::Readers
 {
     std::unique_ptr<SeitenStream> pageStream;
     std::unique_ptr<Fundstellen> selection;
+    std::unique_ptr<Sigels> sigla;
 };
 
 Band::Band(const QString& rootPath, Globals* globals, const Catalogue& catalogue)
     : m_folder(rootPath)
     , m_globals(globals)
     , m_catalogue(catalogue)
+    , m_links(std::make_unique<Links>(m_folder))
 {
     m_onCD = globals ? globals->IsOnCD(m_folder.root()) : IsInsideCDRoot(m_folder.root(), DetectCDRoots());
     if (globals)
@@ -314,6 +318,7 @@ void Band::Open()
         m_readers->pageStream = std::make_unique<SeitenStream>(PageTextFileName());
         m_readers->selection = std::make_unique<Fundstellen>(1, PageCount(), QStringLiteral("Auswahl"));
         m_readers->selection->SetAll();
+        m_readers->sigla = std::make_unique<Sigels>(DataFolder(), m_links.get());
     } catch (...) {
         // An allocation failure leaves a half-open volume; Close() tidies up what exists.
         Close();
@@ -328,6 +333,7 @@ void Band::Close()
         m_userState->set(BandPrefs::PageCount, PageCount());
     m_readers->pageStream.reset();
     m_readers->selection.reset();
+    m_readers->sigla.reset();
     m_readers.reset();
 }
 
@@ -339,6 +345,11 @@ SeitenStream* Band::PageStream() const
 Fundstellen* Band::Selection() const
 {
     return m_readers ? m_readers->selection.get() : nullptr;
+}
+
+Sigels* Band::Sigla() const
+{
+    return m_readers ? m_readers->sigla.get() : nullptr;
 }
 
 int Band::PageCount()

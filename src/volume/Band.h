@@ -17,7 +17,9 @@ class Baende;
 class BandUserData;
 class Fundstellen;
 class Globals;
+class Links;
 class SeitenStream;
+class Sigels;
 
 // One volume: its folder layout, its information file, and the readers of its
 // data while a volume window has it open.
@@ -104,6 +106,9 @@ public:
 
     SeitenStream* PageStream() const;
     Fundstellen* Selection() const;
+    // The link index lives as long as the volume object; the sigla while it is open.
+    Links* LinkIndex() const { return m_links.get(); }
+    Sigels* Sigla() const;
     BandUserData* UserState() const { return m_userState.get(); }
 
     int PageCount();
@@ -149,6 +154,7 @@ private:
     int m_forumNumber = 0;
     int m_registerKind = 0;
     std::unique_ptr<BandUserData> m_userState;
+    std::unique_ptr<Links> m_links;
     std::unique_ptr<Readers> m_readers;
 };
 
