@@ -1,6 +1,7 @@
 #include "app/Cp1252.h"
 #include "authoring/IndexWriter.h"
 #include "authoring/PageTextBuilder.h"
+#include "authoring/SyntheticVolume.h"
 #include "authoring/TextDkiWriter.h"
 #include "search/IDs.h"
 #include "search/IndexFiles.h"
@@ -126,6 +127,31 @@ TEST(IndexWriter, WidePackingAndEmptyVolume)
     EXPECT_EQ(index.PageCount(), 0);
     EXPECT_EQ(index.WordCount(), 0);
     EXPECT_FALSE(index.FindWord("x"));
+}
+
+TEST(SyntheticVolume, SmallVolumeAgreesWithTheParse)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/dict/ngerman")))
+        GTEST_SKIP() << "word list of the package wngerman missing";
+    QTemporaryDir dir;
+    SyntheticOptions options;
+    options.pages = 7;
+    options.words = 1000;
+    options.outDir = dir.path();
+    std::vector<SyntheticHeading> headings;
+    QString error;
+    ASSERT_TRUE(WriteSyntheticVolume(options, [&](const QString&, const std::vector<SyntheticHeading>& h) {
+        headings = h;
+        return true;
+    }, &error)) << error.toStdString();
+    EXPECT_EQ(headings.size(), 1u);
+    IndexFiles index;
+    ASSERT_TRUE(index.OpenFiles(dir.path() + QStringLiteral("/Data/Index")));
+    expectAgreement(dir.path() + QStringLiteral("/Data/Text.dki"), index, 3);
+    IDs ids(false);
+    ids.LoadRegionFile(dir.path() + QStringLiteral("/Data/Index.set"), {});
+    EXPECT_TRUE(ids.FindRegion(0, 3, 2));
+    EXPECT_FALSE(ids.FindRegion(0, 3, 50));
 }
 
 }
