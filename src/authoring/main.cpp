@@ -1,3 +1,5 @@
+#include "authoring/SyntheticVolume.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -6,8 +8,33 @@
 namespace {
 
 const char* Usage = "Aufruf: folianto-build QUELLE ZIELORDNER\n"
+                    "       folianto-build --synthetic SEITEN WOERTER ZIELORDNER\n"
                     "\n"
-                    "Baut einen Band aus einer Quellbeschreibung.\n";
+                    "Baut einen Band aus einer Quellbeschreibung, oder einen synthetischen Band\n"
+                    "aus der deutschen Wortliste (Paket wngerman).\n";
+
+int synthetic(const QStringList& args)
+{
+    bool pagesOk = false;
+    bool wordsOk = false;
+    folianto::authoring::SyntheticOptions options;
+    if (args.size() == 4) {
+        options.pages = args[1].toInt(&pagesOk);
+        options.words = args[2].toLongLong(&wordsOk);
+        options.outDir = args[3];
+    }
+    if (!pagesOk || !wordsOk) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    QString error;
+    // The contents tree writer is not part of this program yet; the volume has no tree.
+    if (!folianto::authoring::WriteSyntheticVolume(options, {}, &error)) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
 
 }
 
@@ -19,6 +46,8 @@ int main(int argc, char** argv)
         std::fputs(Usage, stdout);
         return args.isEmpty() ? 2 : 0;
     }
+    if (args.first() == QLatin1String("--synthetic"))
+        return synthetic(args);
     std::fprintf(stderr, "Noch nicht verfügbar.\n\n%s", Usage);
     return 2;
 }

@@ -11,6 +11,8 @@
 #include "volume/Inhalt.h"
 #include "volume/SeitenStream.h"
 #include "volume/Unicode.h"
+#include "volume/Links.h"
+#include "volume/Sigels.h"
 #include "volume/VolumeInfo.h"
 
 #include <QDir>
@@ -40,6 +42,7 @@ struct Band::Readers
     std::unique_ptr<Fundstellen> selection;
     std::unique_ptr<HTMLStream> htmlStore;
     bool imagesOpen = false;
+    std::unique_ptr<Sigels> sigla;
 };
 
 Band::Band(const QString& rootPath, Globals* globals, const Catalogue& catalogue)
@@ -48,6 +51,7 @@ Band::Band(const QString& rootPath, Globals* globals, const Catalogue& catalogue
     , m_catalogue(catalogue)
     , m_contents(std::make_unique<Inhalt>(m_folder))
     , m_images(std::make_unique<ImageLibrary>(m_folder))
+    , m_links(std::make_unique<Links>(m_folder))
 {
     m_onCD = globals ? globals->IsOnCD(m_folder.root()) : IsInsideCDRoot(m_folder.root(), DetectCDRoots());
     if (globals)
@@ -326,6 +330,7 @@ void Band::Open()
         m_readers->selection->SetAll();
         m_readers->htmlStore = std::make_unique<HTMLStream>(m_folder);
         m_readers->htmlStore->OpenIndex();
+        m_readers->sigla = std::make_unique<Sigels>(DataFolder(), m_links.get());
     } catch (...) {
         // An allocation failure leaves a half-open volume; Close() tidies up what exists.
         Close();
@@ -342,6 +347,7 @@ void Band::Close()
     closeContentsAndImages();
     m_readers->pageStream.reset();
     m_readers->selection.reset();
+    m_readers->sigla.reset();
     m_readers.reset();
 }
 
@@ -358,6 +364,11 @@ SeitenStream* Band::PageStream() const
 Fundstellen* Band::Selection() const
 {
     return m_readers ? m_readers->selection.get() : nullptr;
+}
+
+Sigels* Band::Sigla() const
+{
+    return m_readers ? m_readers->sigla.get() : nullptr;
 }
 
 int Band::PageCount()

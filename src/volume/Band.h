@@ -20,7 +20,9 @@ class Globals;
 class HTMLStream;
 class ImageLibrary;
 class Inhalt;
+class Links;
 class SeitenStream;
+class Sigels;
 
 // One volume: its folder layout, its information file, and the readers of its
 // data while a volume window has it open.
@@ -110,6 +112,9 @@ public:
     ImageLibrary& Images() const { return *m_images; }
     HTMLStream* HtmlStore() const;
     Fundstellen* Selection() const;
+    // The link index lives as long as the volume object; the sigla while it is open.
+    Links* LinkIndex() const { return m_links.get(); }
+    Sigels* Sigla() const;
     BandUserData* UserState() const { return m_userState.get(); }
 
     int PageCount();
@@ -161,6 +166,7 @@ private:
     std::unique_ptr<BandUserData> m_userState;
     std::unique_ptr<Inhalt> m_contents;
     std::unique_ptr<ImageLibrary> m_images;
+    std::unique_ptr<Links> m_links;
     std::unique_ptr<Readers> m_readers;
 };
 
