@@ -395,7 +395,8 @@ bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit
                     return false;
             }
             const int at = m_cur++;
-            if (IndexToken::IsMarker(token(at)) || !matchesAt(at))
+            const std::uint32_t value = token(at);
+            if (IndexToken::IsMarker(value) || (m_firstLeaf && !m_firstLeaf->Accepts(value)) || !matchesAt(at))
                 continue;
             while (m_curPage < m_pageCount && m_source.PageStart(m_curPage + 1) <= at)
                 ++m_curPage;
@@ -467,6 +468,15 @@ SearchStart Index::StartSearch(const SearchRequest& request, const SearchCallbac
         return start;
     }
     search->evaluate(search->m_tree.Root(), search->m_candidates);
+    // Every hit must be a word of the first operand unless that operand has
+    // "|" alternatives: test it before evaluating the whole expression.
+    for (const Node* node = &search->m_tree.Root(); node && !(node->Next && node->Op == opOr);
+         node = node->Group.get()) {
+        if (node->IsLeaf()) {
+            search->m_firstLeaf = node->Infos.get();
+            break;
+        }
+    }
     search->m_pagesDone = 0;
     search->m_candidateCount = std::max(1, search->m_candidates.CountInRange());
     start.result = SearchReady;

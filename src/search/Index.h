@@ -16,6 +16,7 @@
 namespace folianto {
 
 class Filter;
+class SingleWordInfos;
 
 // The result codes of Index::StartSearch.
 enum SearchResultCode : int {
@@ -134,6 +135,7 @@ private:
     int m_runEnd = 0;
     int m_runLastPage = 0;
 
+    const SingleWordInfos* m_firstLeaf = nullptr;
     int m_hit = 0;
     bool m_andWindowReady = false;
     std::vector<int> m_andWindow;
