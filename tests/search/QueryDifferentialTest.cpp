@@ -1,0 +1,160 @@
+#include "QueryReference.h"
+#include "SearchVolumeBuilder.h"
+
+#include "search/Index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace folianto;
+using namespace folianto::test;
+
+namespace {
+
+const char* const Vocabulary[] = { "a", "A", "b", "B", "haus", "Haus", "maus", "Maus", "mai", "Mai", "meier", "Mayer",
+    "maier", "x", "zz", "z.B." };
+const char* const Patterns[] = { "a", "b", "B", "haus", "Haus", "maus", "mai", "meier", "x", "zz", "z", "qq", "*", "m*",
+    "M*", "?aus", "[hm]aus", "*er", "ma?", "*a*" };
+const int Kinds[] = { 0, 1, 2, 255 };
+
+class RandomVolume
+{
+public:
+    explicit RandomVolume(std::mt19937& rng) : m_rng(rng) {}
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    // Pages hold more words than the largest distance, as screen pages do;
+    // region markers fall anywhere, page edges included.
+    std::vector<std::vector<PageIndexToken>> pages(int maxDistance)
+    {
+        SearchVolumeBuilder builder;
+        const int pageCount = 1 + pick(5);
+        bool open[256] = {};
+        for (int p = 0; p < pageCount; ++p) {
+            const int words = maxDistance + 2 + pick(8);
+            for (int w = 0; w < words; ++w) {
+                while (chance(25)) {
+                    const int kind = Kinds[pick(4)];
+                    if (open[kind])
+                        builder.Close(kind);
+                    else if (chance(90))
+                        builder.Open(kind);
+                    else
+                        builder.Marker();
+                    open[kind] = !open[kind];
+                }
+                builder.Word(Vocabulary[pick(std::size(Vocabulary))]);
+            }
+            builder.EndPage();
+        }
+        return builder.Pages();
+    }
+
+    QByteArray expression(int depth = 0)
+    {
+        QByteArray text;
+        const int operands = 1 + pick(depth == 0 ? 4 : 3);
+        for (int i = 0; i < operands; ++i) {
+            if (i > 0)
+                text += chance(40) ? " " : chance(50) ? "&" : "|";
+            if (depth < 2 && chance(20))
+                text += '(' + expression(depth + 1) + ')';
+            else
+                text += Patterns[pick(std::size(Patterns))];
+        }
+        return text;
+    }
+
+private:
+    std::mt19937& m_rng;
+};
+
+std::string describe(const SearchRequest& r, bool restricted)
+{
+    return QString("expr=\"%1\" pages=%2-%3 distance=%4 case=%5 phonetic=%6 filter=%7 kind=%8 filterExpr=\"%9\" filterKind=%10 restricted=%11")
+        .arg(QString::fromLatin1(r.expression))
+        .arg(r.firstPage)
+        .arg(r.lastPage)
+        .arg(r.distance)
+        .arg(r.caseSensitive)
+        .arg(r.phonetic)
+        .arg(r.useFilter)
+        .arg(r.kind)
+        .arg(QString::fromLatin1(r.filterExpression))
+        .arg(r.filterKind)
+        .arg(restricted)
+        .toStdString();
+}
+
+}
+
+// The engine, with its candidate pages, word sets and token windows, must give
+// exactly the hits of the plain reading of the query language.
+TEST(QueryDifferential, EngineEqualsReferenceOnRandomVolumes)
+{
+    std::mt19937 rng(20261211);
+    RandomVolume random(rng);
+    constexpr int Volumes = 1500;
+    constexpr int QueriesPerVolume = 4;
+    constexpr int MaxDistance = 4;
+    int compared = 0;
+    int withHits = 0;
+    for (int v = 0; v < Volumes; ++v) {
+        const auto pages = random.pages(MaxDistance);
+        const bool regionTable = random.chance(85);
+        const Index index(std::make_shared<MemoryIndexSource>(pages, regionTable));
+        const int pageCount = static_cast<int>(pages.size());
+        for (int q = 0; q < QueriesPerVolume; ++q) {
+            SearchRequest request;
+            request.expression = random.expression();
+            request.distance = random.pick(MaxDistance + 1);
+            request.caseSensitive = random.chance(30);
+            request.phonetic = random.chance(15);
+            if (random.chance(50)) {
+                request.firstPage = random.pick(pageCount + 2);
+                request.lastPage = request.firstPage + random.pick(pageCount + 1);
+            }
+            if (random.chance(35)) {
+                request.useFilter = true;
+                request.kind = Kinds[random.pick(4)];
+                if (random.chance(50)) {
+                    request.filterExpression = random.expression(1);
+                    request.filterKind = Kinds[random.pick(3)];
+                }
+            }
+            std::optional<Fundstellen> restriction;
+            if (random.chance(25)) {
+                restriction.emplace(1, pageCount);
+                for (int p = 1; p <= pageCount; ++p) {
+                    if (random.chance(60))
+                        restriction->Add(p);
+                }
+            }
+            const int contextWords = random.pick(4);
+            const Fundstellen* restrict = restriction ? &*restriction : nullptr;
+
+            const ReferenceResult expected = ReferenceSearch(pages, regionTable, request, restrict, contextWords);
+            SearchStart start = index.StartSearch(request);
+            ASSERT_EQ(start.result, expected.result) << describe(request, restrict);
+            if (start.result != SearchReady)
+                continue;
+            std::vector<ReferenceHit> actual;
+            SearchHit hit;
+            while (start.search->NextHit(restrict, contextWords, hit))
+                actual.push_back({ hit.page, hit.wordNumber, hit.context });
+            ASSERT_EQ(actual.size(), expected.hits.size()) << "volume " << v << ": " << describe(request, restrict);
+            for (std::size_t i = 0; i < actual.size(); ++i) {
+                ASSERT_EQ(actual[i].page, expected.hits[i].page) << "volume " << v << " hit " << i << ": " << describe(request, restrict);
+                ASSERT_EQ(actual[i].wordNumber, expected.hits[i].wordNumber) << "volume " << v << " hit " << i << ": " << describe(request, restrict);
+                ASSERT_EQ(actual[i].context, expected.hits[i].context) << "volume " << v << " hit " << i << ": " << describe(request, restrict);
+            }
+            ++compared;
+            withHits += actual.empty() ? 0 : 1;
+        }
+    }
+    // The generator must keep producing searches that find something.
+    EXPECT_GT(withHits, compared / 4);
+}
