@@ -567,7 +567,7 @@ QByteArray DisplayedWord(const PageModel& model, int atom)
 {
     const QByteArrayView text = model.atomText(atom);
     if (atom >= model.AtomCount() || model.atom(atom + 1).code != Token::HyphenCk)
-        return text.toByteArray();
+        return QByteArray::fromRawData(text.data(), text.size()); // no copy: the model outlives the use
     qsizetype previous = -1;
     const qsizetype last = characterStart(text, text.size(), previous);
     if (previous < 0)

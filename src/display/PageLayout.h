@@ -111,7 +111,8 @@ PageLayout LayoutPage(const PageModel& model, TextMetrics& metrics, const Displa
     const PageGeometry& geometry, const LayoutOptions& options, const LayoutCallbacks& callbacks = {});
 
 // The text a word atom is drawn with: its second-to-last character becomes
-// "k" before a token 172 (old hyphenation "ck" -> "k-k").
+// "k" before a token 172 (old hyphenation "ck" -> "k-k"). Without the rule
+// the result shares the model's bytes: use it while the model lives.
 QByteArray DisplayedWord(const PageModel& model, int atom);
 
 // Text of a book-page mark.

@@ -256,6 +256,20 @@ QList<QByteArray> ExtractRange(const PageModel& model, int first, int last, bool
     return lines;
 }
 
+std::optional<QList<QByteArray>> ExtractText(const PageModel& model, bool wholePage, int tempFirst, int tempLast, bool join)
+{
+    if (wholePage)
+        return ExtractRange(model, 1, model.AtomCount(), join);
+    if (tempFirst <= 0)
+        return std::nullopt;
+    return ExtractRange(model, tempFirst, tempLast, join);
+}
+
+bool JoinsSoftBreaks(int scaledSoftwareBuild, bool earlyEdition)
+{
+    return scaledSoftwareBuild >= 300 || !earlyEdition;
+}
+
 std::pair<int, int> WordAtoms(const PageModel& model, int word)
 {
     if (word < 1 || word > model.WordCount())

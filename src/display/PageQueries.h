@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace folianto {
@@ -50,6 +51,12 @@ BookPagePlace BookPageBefore(const PageModel& model, int limit);
 // Plain lines of atoms first..last; `join` joins soft line breaks (and the
 // hyphenated words at them) into running text.
 QList<QByteArray> ExtractRange(const PageModel& model, int first, int last, bool join);
+// The text to copy: the whole page, or else the page's temporary (pen 1)
+// range; nothing when there is no such range (tempFirst 0).
+std::optional<QList<QByteArray>> ExtractText(const PageModel& model, bool wholePage, int tempFirst, int tempLast, bool join);
+// Whether copying may join soft line breaks: volumes from software build 300 on
+// (scaled value) always, older ones unless they are one of the early editions.
+bool JoinsSoftBreaks(int scaledSoftwareBuild, bool earlyEdition);
 // One plain text line as copied: Windows quotes, dashes and ligatures made plain.
 QByteArray NormaliseExtractedLine(QByteArrayView plain);
 

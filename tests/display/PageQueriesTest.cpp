@@ -209,6 +209,19 @@ TEST(ExtractionTest, SoftBreaksJoinHyphenatedWords)
     EXPECT_EQ(ExtractRange(model, 900, 1000, true), QList<QByteArray>());
 }
 
+TEST(ExtractionTest, WholePageOrTemporaryRange)
+{
+    PageTextBuilder b;
+    b.Word(QStringLiteral("eins")).Blanks(1).Word(QStringLiteral("zwei")).Code(Token::HardBreak).EndOfPage();
+    const PageModel model = ParsePage(b);
+    EXPECT_EQ(ExtractText(model, true, 0, 0, true), QList<QByteArray>({ "eins zwei" }));
+    EXPECT_EQ(ExtractText(model, false, 3, 3, true), QList<QByteArray>({ "zwei" }));
+    EXPECT_FALSE(ExtractText(model, false, 0, 0, true).has_value());
+    EXPECT_TRUE(JoinsSoftBreaks(1000, true));
+    EXPECT_TRUE(JoinsSoftBreaks(100, false));
+    EXPECT_FALSE(JoinsSoftBreaks(100, true));
+}
+
 TEST(ExtractionTest, LinesAreMadePlain)
 {
     PageTextBuilder b;
