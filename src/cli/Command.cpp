@@ -1,5 +1,8 @@
 #include "cli/Command.h"
 
+#include <QByteArray>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace folianto::cli {
@@ -17,6 +20,27 @@ std::vector<Command>& registry()
 void RegisterCommand(Command command)
 {
     registry().push_back(std::move(command));
+}
+
+namespace {
+
+std::vector<QByteArray>& guiCommands()
+{
+    static std::vector<QByteArray> names;
+    return names;
+}
+
+}
+
+void RegisterGuiCommand(const char* name)
+{
+    guiCommands().emplace_back(name);
+}
+
+bool NeedsGui(const char* name)
+{
+    const auto& names = guiCommands();
+    return name && std::find(names.begin(), names.end(), QByteArray(name)) != names.end();
 }
 
 const std::vector<Command>& Commands()

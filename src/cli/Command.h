@@ -27,6 +27,11 @@ struct CommandRegistration
     explicit CommandRegistration(Command command) { RegisterCommand(std::move(command)); }
 };
 
+// Commands that draw text (fonts need a GUI application; folianto-cli then
+// starts one on the offscreen platform).
+void RegisterGuiCommand(const char* name);
+bool NeedsGui(const char* name);
+
 // Output helpers: UTF-8 to standard output / standard error.
 void Print(const QString& text);
 void PrintError(const QString& text);

@@ -84,6 +84,16 @@ QString QtTextMetrics::ResolveFamily(const QString& family)
 
 QtTextMetrics::Face& QtTextMetrics::face(const TextFont& font)
 {
+    if (m_lastFace && font.height == m_lastFont.height && font.bold == m_lastFont.bold
+        && font.italic == m_lastFont.italic && font.family == m_lastFont.family)
+        return *m_lastFace;
+    m_lastFace = &findFace(font);
+    m_lastFont = font;
+    return *m_lastFace;
+}
+
+QtTextMetrics::Face& QtTextMetrics::findFace(const TextFont& font)
+{
     const QString key = faceKey(font);
     auto found = m_faces.find(key);
     if (found != m_faces.end())

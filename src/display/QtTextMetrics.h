@@ -45,11 +45,15 @@ private:
     struct Face;
 
     Face& face(const TextFont& font);
+    Face& findFace(const TextFont& font);
     Glyph glyphFor(Face& face, char32_t ch);
     template <typename Text>
     void drawGlyphs(QPainter& painter, const TextFont& font, int x, int y, const Text& text);
 
     QHash<QString, std::shared_ptr<Face>> m_faces;
+    // The face asked for last: page layout asks for the same font many times in a row.
+    TextFont m_lastFont;
+    Face* m_lastFace = nullptr;
 };
 
 }

@@ -1,0 +1,269 @@
+#include "display/PageRenderer.h"
+
+#include "app/Cp1252.h"
+#include "display/CodedText.h"
+#include "display/PageLayout.h"
+#include "display/PageTokenData.h"
+#include "volume/PageModel.h"
+#include "volume/PageTokens.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace folianto {
+
+namespace {
+
+QColor colourOf(WinColour value)
+{
+    return ToQColor(value);
+}
+
+Qt::PenStyle penStyle(int windowsStyle)
+{
+    switch (windowsStyle) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    case 5: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+QImage whiteTransparent(const QImage& image)
+{
+    QImage result = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
+                line[x] = 0;
+        }
+    }
+    return result;
+}
+
+class Painter
+{
+public:
+    Painter(QPainter& painter, const PageModel& model, const PageLayout& layout, TextMetrics& metrics,
+        const DisplayFonts& fonts, const PaintOptions& options)
+        : m_painter(painter)
+        , m_model(model)
+        , m_layout(layout)
+        , m_fonts(fonts)
+        , m_options(options)
+        , m_canvas(metrics, &painter)
+    {
+        m_fonts.SelectFont(m_canvas, 0);
+        m_canvas.brushSolid = true;
+    }
+
+    void atom(int n, bool repaint);
+    void picture(int n, const AtomLayout& a, bool inLine);
+    void rules();
+
+private:
+    const PageColours& colours() const { return m_options.colours; }
+    QColor text(int index) const { return colourOf(colours().text[static_cast<std::size_t>(std::clamp(index, 0, 10))]); }
+
+    QPainter& m_painter;
+    const PageModel& m_model;
+    const PageLayout& m_layout;
+    const DisplayFonts& m_fonts;
+    const PaintOptions& m_options;
+    TextCanvas m_canvas;
+};
+
+void Painter::atom(int n, bool repaint)
+{
+    const std::uint8_t code = m_model.atom(n).code;
+    if (code == Token::Picture || code == Token::InlinePicture) {
+        picture(n, m_layout.atom(n), code == Token::InlinePicture);
+        return;
+    }
+    if (code != Token::Word && code != Token::Blanks && code != Token::BookPage)
+        return;
+    const AtomLayout& a = m_layout.atom(n);
+    const bool selected = m_options.selected && static_cast<std::size_t>(n) < m_options.selected->size()
+        && (*m_options.selected)[static_cast<std::size_t>(n)];
+    const int background = std::clamp<int>(selected ? m_options.currentPen : a.markerColour, 0, 5);
+    const WinColour brush = colours().marker[static_cast<std::size_t>(background)];
+    m_canvas.brushColour = colourOf(brush);
+
+    const int filter = a.filterColour & 0x7F;
+    if (a.isLink && background == 0)
+        m_canvas.textColour = text(filter != 0 ? filter : 9);
+    else if (a.isLink)
+        m_canvas.textColour = colourOf(CombineColours(brush, colours().text[static_cast<std::size_t>(std::clamp(filter != 0 ? filter : 9, 0, 10))]));
+    else if (background != 0)
+        m_canvas.textColour = colourOf(CombineColours(brush, colours().text[static_cast<std::size_t>(std::clamp(filter, 0, 10))]));
+    else
+        m_canvas.textColour = text(filter);
+
+    if (a.font <= 3 && a.font != m_canvas.fontIndex)
+        m_fonts.SelectFont(m_canvas, a.font);
+    m_canvas.font.height = a.height;
+    m_canvas.font.bold = a.style & Style::Bold;
+    m_canvas.font.italic = a.style & Style::Italic;
+    m_canvas.font.underline = a.style & Style::Underline;
+    m_canvas.font.strikeOut = a.style & Style::StrikeOut;
+    const int x = a.left + a.shift + m_options.offsetX;
+    const int y = a.top + m_options.offsetY;
+
+    if (code == Token::Word) {
+        m_canvas.font.extraSpacing = a.spaced ? m_layout.geometry.letterSpacing : 0;
+        m_fonts.DrawCoded(m_canvas, x, DisplayFonts::Draw, DisplayedWord(m_model, n), y);
+    } else if (code == Token::BookPage) {
+        if (a.font == MarkFont::Emphasised || a.font == MarkFont::Shown) {
+            TextCanvas font0 = m_canvas;
+            m_fonts.SelectFont(font0, 0);
+            font0.font.extraSpacing = 0;
+            m_fonts.DrawCoded(font0, x, DisplayFonts::Draw, BookPageMarkText(a.font), y);
+        }
+    } else {
+        const bool lined = a.style & (Style::Underline | Style::StrikeOut);
+        if (repaint || background != 0 || lined) {
+            const QRect rect(x, y, a.right - a.left, a.bottom - a.top);
+            if (rect.width() > 0 && rect.height() > 0)
+                m_painter.fillRect(rect, m_canvas.brushColour);
+            if (lined && a.right > a.left) {
+                const int count = std::max(1, TokenByte(m_model.atomToken(n), 1));
+                m_canvas.font.extraSpacing = a.spaced ? m_layout.geometry.letterSpacing : 0;
+                const bool solid = m_canvas.brushSolid;
+                m_canvas.brushSolid = false;
+                // Stretched blanks: the lines run over the whole stretched width.
+                m_painter.save();
+                m_painter.setClipRect(rect);
+                for (int drawnX = x; drawnX < rect.right() + 1;) {
+                    const QByteArray blanks(count, ' ');
+                    DrawRun(m_canvas, drawnX, y, QByteArrayView(blanks));
+                    drawnX += std::max(1, m_canvas.metrics->width(m_canvas.font, QByteArrayView(blanks)));
+                }
+                m_painter.restore();
+                m_canvas.brushSolid = solid;
+            }
+        }
+    }
+}
+
+void Painter::picture(int n, const AtomLayout& a, bool inLine)
+{
+    const int w = a.right - a.left;
+    const int h = a.bottom - a.top;
+    if (w <= 0 || h <= 0)
+        return;
+    const QRect rect(a.left + (inLine ? a.shift : 0) + m_options.offsetX, a.top + m_options.offsetY, w, h);
+    PictureName name = SplitPictureName(FromCp1252(m_model.atomText(n)));
+    if (!m_options.pictureFlags) {
+        name.transparent = !m_options.opaqueOldPictures;
+        name.framed = false;
+    }
+    if (inLine) {
+        name.transparent = true;
+        name.framed = false;
+    }
+    const QColor foreground = colourOf(m_options.colours.foreground);
+    const QImage image = m_options.picture ? m_options.picture(name.name) : QImage();
+    m_painter.save();
+    if (image.isNull()) {
+        m_painter.setPen(foreground);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    } else if (name.transparent && !m_options.printing) {
+        m_painter.drawImage(rect, whiteTransparent(image));
+    } else {
+        m_painter.setPen(foreground);
+        m_painter.drawImage(rect, image);
+    }
+    if (name.framed) {
+        m_painter.setPen(Qt::black);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+    m_painter.restore();
+}
+
+void Painter::rules()
+{
+    if (m_layout.rules.empty())
+        return;
+    m_painter.save();
+    QPen pen(colourOf(m_options.colours.foreground));
+    for (const RuleLayout& rule : m_layout.rules) {
+        pen.setStyle(penStyle(rule.penStyle));
+        m_painter.setPen(pen);
+        m_painter.drawLine(rule.x + m_options.offsetX, rule.top + m_options.offsetY, rule.x + m_options.offsetX,
+            rule.bottom + m_options.offsetY);
+    }
+    m_painter.restore();
+}
+
+}
+
+PictureName SplitPictureName(const QString& stored)
+{
+    PictureName result;
+    result.name = stored;
+    for (int i = 0; i < 2 && !result.name.isEmpty(); ++i) {
+        const QChar last = result.name.back();
+        if (last == QLatin1Char('#'))
+            result.transparent = true;
+        else if (last == QLatin1Char('$'))
+            result.framed = true;
+        else
+            break;
+        result.name.chop(1);
+    }
+    return result;
+}
+
+WinColour CombineColours(WinColour a, WinColour b)
+{
+    const WinColour red = ~((a | b) & 0xFF) & 0xFF;
+    const WinColour green = ~(((a | b) >> 8) & 0xFF) & 0xFF;
+    const WinColour blue = ~((a & b) >> 16 & 0xFF) & 0xFF;
+    return (b & 0xFF000000) | blue << 16 | green << 8 | red;
+}
+
+void PaintPage(QPainter& painter, const PageModel& model, const PageLayout& layout, TextMetrics& metrics,
+    const DisplayFonts& fonts, const PaintOptions& options)
+{
+    const PageGeometry& g = layout.geometry;
+    const WinColour background = options.colours.background;
+    if (!options.printing) {
+        painter.fillRect(QRect(options.offsetX, options.offsetY, g.width, g.height), ToQColor(background));
+        const QColor frame = options.focused ? QColor(0xC0, 0xC0, 0xC0) : ToQColor(DarkenColour(background, options.colourDepth));
+        const QColor edge = options.focused ? QColor(0x80, 0x80, 0x80) : frame;
+        painter.setPen(frame);
+        painter.drawLine(0, 0, 0, g.height - 1);
+        painter.setPen(edge);
+        painter.drawLine(0, g.height - 1, g.width - 1, g.height - 1);
+        painter.drawLine(g.width - 1, 0, g.width - 1, g.height - 1);
+        if (options.halfPageMarks) {
+            const int y = (g.height + 24) / 2 - 24;
+            painter.setPen(Qt::red);
+            painter.drawLine(0, y, 10, y);
+            painter.drawLine(g.width - 11, y, g.width - 1, y);
+        }
+    }
+    if (g.levelHeights[0] <= 0)
+        return;
+    PaintAtoms(painter, model, layout, metrics, fonts, options, 1, layout.atomCount());
+}
+
+void PaintAtoms(QPainter& painter, const PageModel& model, const PageLayout& layout, TextMetrics& metrics,
+    const DisplayFonts& fonts, const PaintOptions& options, int first, int last)
+{
+    Painter p(painter, model, layout, metrics, fonts, options);
+    const bool whole = first <= 1 && last >= layout.atomCount();
+    last = std::min({ last, layout.atomCount(), model.AtomCount() });
+    for (int n = std::max(1, first); n <= last; ++n)
+        p.atom(n, !whole);
+    if (whole)
+        p.rules();
+}
+
+}
