@@ -5,13 +5,14 @@
 #include "volume/PageTokens.h"
 #include "volume/Unicode.h"
 
+#include "support/RunCli.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace folianto;
@@ -19,25 +20,13 @@ using namespace folianto::authoring;
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using folianto::testing::CliRun;
 
 CliRun cli(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral(FOLIANTO_BIN_DIR "/folianto-cli"), args);
-    CliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return folianto::testing::RunCli(args);
 }
+
 
 // Words separated by blanks; `blankAfter` also puts one after the last.
 void Words(PageTextBuilder& b, const QString& text, bool blankAfter = true)

@@ -1,35 +1,23 @@
 #include "search/HandIndex.h"
 #include "volume/VolumeDirs.h"
 
+#include "support/RunCli.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace folianto::testing;
 
 namespace {
 
-struct CliResult
+CliRun cli(const QStringList& args)
 {
-    int exitCode = -1;
-    QByteArray out;
-};
-
-CliResult cli(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(FOLIANTO_BIN_DIR "/folianto-cli"), args);
-    CliResult run;
-    if (process.waitForFinished(30000)) {
-        run.exitCode = process.exitCode();
-        run.out = process.readAllStandardOutput();
-    }
-    return run;
+    return RunCli(args, 30000);
 }
 
 TEST(CliIndex, WordsPostingsLinkAndBookPage)
@@ -45,7 +33,7 @@ TEST(CliIndex, WordsPostingsLinkAndBookPage)
     PutFile(dir.path(), QStringLiteral("Data/links.ttx"), hand.ttx);
     PutFile(dir.path(), QStringLiteral("Data/sigel.dat"), "ro\r\n");
 
-    const CliResult words = cli({ QStringLiteral("words"), dir.path(), QStringLiteral("*u*"), QStringLiteral("--json") });
+    const CliRun words = cli({ QStringLiteral("words"), dir.path(), QStringLiteral("*u*"), QStringLiteral("--json") });
     ASSERT_EQ(words.exitCode, 0);
     const QJsonArray rows = QJsonDocument::fromJson(words.out).array();
     ASSERT_EQ(rows.size(), 2);

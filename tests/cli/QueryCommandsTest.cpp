@@ -1,6 +1,7 @@
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "support/RunCli.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,9 @@ struct CliResult
 
 CliResult cli(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral(FOLIANTO_BIN_DIR "/folianto-cli"), args);
-    EXPECT_TRUE(process.waitForFinished(30000)) << args.join(' ').toStdString();
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+    const folianto::testing::CliRun run = folianto::testing::RunCli(args, 30000);
+    EXPECT_NE(run.exitCode, -1) << args.join(' ').toStdString();
+    return { run.exitCode, QString::fromUtf8(run.out) };
 }
 
 TEST(QueryCommands, ParsePrintsTheTreeOrTheError)

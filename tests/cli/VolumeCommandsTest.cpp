@@ -4,12 +4,13 @@
 #include "authoring/TextDkiWriter.h"
 #include "authoring/VolumeInfoWriter.h"
 
+#include "support/RunCli.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace folianto;
@@ -18,25 +19,13 @@ using namespace folianto::testing;
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using folianto::testing::CliRun;
 
 CliRun cli(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral(FOLIANTO_BIN_DIR "/folianto-cli"), args);
-    CliRun run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return folianto::testing::RunCli(args);
 }
+
 
 QJsonObject json(const CliRun& run)
 {
