@@ -1,6 +1,7 @@
 #include "volume/ContentsBytes.h"
 
 #include "authoring/ContentsTreeWriter.h"
+#include "authoring/SyntheticVolume.h"
 #include "volume/Inhalt.h"
 
 #include <QFile>
@@ -123,4 +124,25 @@ TEST(ContentsTreeWriter, WithoutPagesNoStartPageFileRemains)
     EXPECT_FALSE(contents.HasPageNumbers());
     EXPECT_EQ(contents.EntryCount(), 2);
     EXPECT_EQ(contents.node(2).parent, 1);
+}
+
+TEST(ContentsTreeWriter, SyntheticVolumesGetATree)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/dict/ngerman")))
+        GTEST_SKIP() << "word list of the package wngerman missing";
+    QTemporaryDir dir;
+    SyntheticOptions options;
+    options.pages = 25;
+    options.words = 500;
+    options.outDir = dir.path();
+    QString error;
+    ASSERT_TRUE(WriteSyntheticVolume(options, {}, &error)) << error.toStdString();
+    Inhalt contents{ VolumeFolder(dir.path()) };
+    ASSERT_TRUE(contents.Load());
+    // A heading every ten pages: pages 1, 11 and 21.
+    ASSERT_EQ(contents.EntryCount(), 3);
+    EXPECT_EQ(contents.LastPage(), 25);
+    EXPECT_EQ(contents.EntryOfPage(15), 2);
+    EXPECT_EQ(contents.EntryPageCount(3), 5);
+    EXPECT_FALSE(contents.Title(3).isEmpty());
 }
