@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolBar>
 #include <QWindowStateChangeEvent>
 
@@ -194,7 +195,7 @@ const PanelPlace PanelPlaces[BandForm::FixedPanelCount] = {
     { "Notizen", "NotizenAction" }, { "Text", "CompactShowTextAction" }, { nullptr, "ThemensucheAction" },
 };
 
-constexpr int QuickSelectWidth = 96;
+constexpr int QuickSelectWidth = 120;
 
 }
 
@@ -307,8 +308,7 @@ void BandForm::createActions()
     on("EditCopyAction", &BandForm::editCopy);
     on("EditSelectAllAction", &BandForm::editSelectAll);
     on("CompactShowTextAction", [this] {
-        if (m_navBar)
-            m_navBar->setSelectedAction(action(QStringLiteral("CompactShowTextAction")));
+        selectQuickItem(TextPanel);
         m_leftPane->hide();
         m_pageHost->raise();
     });
@@ -330,8 +330,7 @@ void BandForm::createActions()
             continue;
         connect(show, &QAction::triggered, this, [this, index] {
             ensureOnePage();
-            if (m_navBar)
-                m_navBar->setSelectedAction(m_panelActions[static_cast<std::size_t>(index)]);
+            selectQuickItem(index);
             ShowLeftPanel(index);
         });
     }
@@ -348,9 +347,25 @@ void BandForm::createPanes()
     m_navBar->setObjectName(QStringLiteral("Schnellwahl"));
     m_navBar->setFixedWidth(QuickSelectWidth);
     const int group = m_navBar->addGroup(QStringLiteral("Schnellwahl"));
+    // The bar's items carry short captions and run the panels' actions.
     for (int index = 0; index < FixedPanelCount; ++index) {
-        if (PanelPlaces[index].item)
-            m_navBar->addAction(group, m_panelActions[static_cast<std::size_t>(index)]);
+        QAction* target = m_panelActions[static_cast<std::size_t>(index)];
+        if (!PanelPlaces[index].item) {
+            m_quickActions.push_back(nullptr);
+            continue;
+        }
+        auto* item = new QAction(QString::fromUtf8(PanelPlaces[index].item), this);
+        item->setObjectName(QStringLiteral("Schnellwahl%1").arg(QString::fromUtf8(PanelPlaces[index].item)));
+        item->setEnabled(target->isEnabled());
+        connect(target, &QAction::changed, item, [this, item, target] {
+            item->setEnabled(target->isEnabled());
+            // A tool button does not follow its action's visibility by itself.
+            if (QWidget* button = m_navBar->buttonFor(item))
+                button->setVisible(target->isVisible());
+        });
+        connect(item, &QAction::triggered, target, &QAction::trigger);
+        m_quickActions.push_back(item);
+        m_navBar->addAction(group, item);
     }
     // The item "Text" appears only in compact mode.
     m_panelActions[TextPanel]->setVisible(false);
@@ -484,11 +499,20 @@ int BandForm::AddLeftPanel(QWidget* panel, const QString& title)
     m_panelActions.push_back(show);
     connect(show, &QAction::triggered, this, [this, index] {
         ensureOnePage();
-        m_navBar->setSelectedAction(m_panelActions[static_cast<std::size_t>(index)]);
+        selectQuickItem(index);
         ShowLeftPanel(index);
     });
+    m_quickActions.push_back(show);
     m_navBar->addAction(0, show);
     return index;
+}
+
+void BandForm::selectQuickItem(int index)
+{
+    if (!m_navBar || index < 0 || index >= static_cast<int>(m_quickActions.size()))
+        return;
+    if (QAction* item = m_quickActions[static_cast<std::size_t>(index)])
+        m_navBar->setSelectedAction(item);
 }
 
 QWidget* BandForm::LeftPanelWidget(int index) const
@@ -686,7 +710,7 @@ void BandForm::SetCompact(bool on)
     SetPageMode(m_savedMode < 0 ? PageMode::OnePage : m_savedMode);
     // The contents panel comes back without the one-page rule of its action:
     // leaving compact mode returns to the layout used before it.
-    m_navBar->setSelectedAction(m_panelActions[InhaltPanel]);
+    selectQuickItem(InhaltPanel);
     ShowLeftPanel(InhaltPanel);
 }
 

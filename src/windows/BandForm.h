@@ -115,6 +115,7 @@ private:
     void gotoBookmark();
     void toggleToolbar(bool on);
     void toggleQuickSelect(bool on);
+    void selectQuickItem(int index);
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
 
     Globals& m_globals;
@@ -130,6 +131,7 @@ private:
     QWidget* m_pageHost = nullptr;
     SeitenpanelFrame* m_pagePanel = nullptr;
     std::vector<QAction*> m_panelActions;
+    std::vector<QAction*> m_quickActions; // the quick-select items, by panel index
     QTimer* m_idleTimer = nullptr;
 
     int m_currentPage = 0;
