@@ -9,7 +9,10 @@
 #include "app/Shell.h"
 #include "search/Fundstellen.h"
 #include "volume/Band.h"
+#include "display/PageQueries.h"
 #include "volume/Inhalt.h"
+#include "volume/Sigels.h"
+#include "volume/Unicode.h"
 #include "windows/NavBar.h"
 #include "windows/PagePanelLayout.h"
 #include "windows/SeiteWidget.h"
@@ -22,6 +25,12 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -67,7 +76,7 @@ const ActionInfo Actions[] = {
     { "LoadFundstellenAction", "Fundstellen laden", {}, false },
     { "SaveFundstellenAction", "Fundstellen speichern", {}, false },
     { "SucheBildschirmseiteAction", "Suche Bildschirmseite", {}, true },
-    { "SucheBuchseiteAction", "Suche Buchseite", {}, false },
+    { "SucheBuchseiteAction", "Suche Buchseite", {}, true },
     { "MarkStellenAction", "Markierungsliste einblenden", {}, false },
     { "ClearMarkerAction", "Markierungen löschen", {}, false },
     { "LoadMarkerAction", "Markierungen laden", {}, false },
@@ -111,7 +120,7 @@ const ActionInfo Actions[] = {
     { "EditDeleteAction", "&Löschen", {}, false },
     { "EditPasteAction", "&Einfügen", Qt::CTRL | Qt::Key_V, false },
     { "EditSelectAllAction", "Alles &markieren", Qt::CTRL | Qt::Key_A, true },
-    { "BiblioAction", "Bibliographische Notiz", {}, false },
+    { "BiblioAction", "Bibliographische Notiz", {}, true },
     { "CompactShowTextAction", "Text", {}, true },
     { "HilfeAction", "Hilfe", Qt::Key_F1, false },
     { "AboutAction", "Über ...", {}, false },
@@ -252,7 +261,7 @@ void BandForm::createActions()
     }
     action(QStringLiteral("InNeuemFensterAction"))->setVisible(false);
     for (const char* name : { "WikipediaArtikelAction", "WikipediaDiskussionAction", "WikipediaBearbeitenAction",
-             "WikipediaVersionenAction", "ForumAction", "FaksimileAction", "SucheBuchseiteAction" })
+             "WikipediaVersionenAction", "ForumAction", "FaksimileAction", "SucheBuchseiteAction", "BiblioAction" })
         action(QString::fromLatin1(name))->setVisible(false);
 
     auto on = [this](const char* name, auto slot) {
@@ -302,6 +311,22 @@ void BandForm::createActions()
     on("PrevPageAction2", [this] { StepPage(-1); });
     on("NextPageAction2", [this] { StepPage(1); });
     on("SucheBildschirmseiteAction", &BandForm::searchScreenPage);
+    on("SucheBuchseiteAction", &BandForm::searchBookPage);
+    on("BiblioAction", [this] {
+        if (m_biblioPage > 0)
+            RequestPage(this, 2, true, 0, 0, m_biblioPage);
+    });
+    // Window sizes for screenshots and presentations: client area 640 x 461 or 800 x 581.
+    for (const auto& [key, size] : { std::pair { Qt::Key_F2, QSize(640, 461) }, std::pair { Qt::Key_F3, QSize(800, 581) } }) {
+        auto* sizeAction = new QAction(this);
+        sizeAction->setShortcut(QKeySequence(Qt::ALT | key));
+        sizeAction->setShortcutContext(Qt::WindowShortcut);
+        addAction(sizeAction);
+        connect(sizeAction, &QAction::triggered, this, [this, size] {
+            showNormal();
+            resize(size);
+        });
+    }
     on("LesezeichenSetzenAction", &BandForm::setBookmark);
     on("ZumLesezeichenGehenAction", &BandForm::gotoBookmark);
     on("SchliessenAction", &QWidget::close);
@@ -423,6 +448,12 @@ void BandForm::createPanes()
         else if (area == SeitenkopfWidget::ContentsArea)
             action(QStringLiteral("InhaltAction"))->trigger();
     });
+    m_pagePanel->SetPageMenuActions({ action(QStringLiteral("EditCopyAction")), action(QStringLiteral("BiblioAction")),
+        action(QStringLiteral("FaksimileAction")), action(QStringLiteral("WikipediaArtikelAction")),
+        action(QStringLiteral("WikipediaDiskussionAction")), action(QStringLiteral("WikipediaBearbeitenAction")),
+        action(QStringLiteral("WikipediaVersionenAction")) });
+    m_pagePanel->SetHeaderMenuActions({ action(QStringLiteral("SucheBildschirmseiteAction")),
+        action(QStringLiteral("SucheBuchseiteAction")), action(QStringLiteral("InhaltAction")) });
     connect(m_pagePanel, &SeitenpanelFrame::picturePathRequested, this, &BandForm::showPicture);
     connect(m_pagePanel, &SeitenpanelFrame::tableRequested, this, &BandForm::showTable);
     connect(m_pagePanel, &SeitenpanelFrame::htmlRequested, this, &BandForm::showHtml);
@@ -659,6 +690,10 @@ void BandForm::updatePageActions()
         return;
     action(QStringLiteral("PrevPageAction2"))->setEnabled(m_band->PreviousSelectedPage(m_currentPage, 1) != m_currentPage);
     action(QStringLiteral("NextPageAction2"))->setEnabled(m_band->NextSelectedPage(m_currentPage, 1) != m_currentPage);
+    m_biblioPage = 0;
+    if (SeiteWidget* page = m_pagePanel->FocusedPage(); page && page->Page())
+        m_biblioPage = BibliographicNotePage(page->Page()->model);
+    action(QStringLiteral("BiblioAction"))->setVisible(m_biblioPage > 0);
 }
 
 void BandForm::SetCompact(bool on)
@@ -754,6 +789,9 @@ void BandForm::showEvent(QShowEvent* event)
 void BandForm::firstShow()
 {
     m_shown = true;
+    if (m_band && m_band->IsOpen() && m_band->Sigla())
+        action(QStringLiteral("SucheBuchseiteAction"))->setVisible(m_band->Sigla()->HasBookPages());
+    setCoverIcon();
     restorePlacement();
     if (m_band && m_band->UserState() && m_band->UserState()->get(BandPrefs::WindowMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -901,6 +939,69 @@ void BandForm::searchScreenPage()
         }
         m_prompts.ShowProblem(QStringLiteral("Ungültige Seitennummer."));
     }
+}
+
+void BandForm::searchBookPage()
+{
+    if (!m_band || !m_band->IsOpen() || !m_band->Sigla())
+        return;
+    Sigels& sigla = *m_band->Sigla();
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Suche Buchseite"));
+    auto* form = new QFormLayout(&dialog);
+    auto* siglum = new QComboBox(&dialog);
+    const QList<QByteArray> names = sigla.ListNames();
+    for (const QByteArray& name : names)
+        siglum->addItem(Unicode::ToDisplayText(name), name);
+    if (SeitenkopfWidget* header = m_pagePanel->HeaderAt(m_pagePanel->FocusedSlot())) {
+        const int at = siglum->findData(header->Kopf().Sigel);
+        if (at >= 0)
+            siglum->setCurrentIndex(at);
+    }
+    auto* bookPage = new QLineEdit(&dialog);
+    form->addRow(QStringLiteral("Sigel"), siglum);
+    form->addRow(QStringLiteral("Seite"), bookPage);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        bool numeric = false;
+        const int number = bookPage->text().trimmed().toInt(&numeric);
+        const auto page = static_cast<std::uint16_t>(numeric && number > 0 && number <= 0xFFFF ? number : 0);
+        const Sigels::Result found = sigla.BookPageToScreenPage(siglum->currentData().toByteArray(), page);
+        if (found.screenPage <= 0) {
+            m_prompts.ShowProblem(QStringLiteral("Nicht gefunden."));
+            continue;
+        }
+        const Fundstellen* selection = m_band->Selection();
+        if (selection && !selection->Contains(found.screenPage)) {
+            m_prompts.ShowProblem(QStringLiteral("Die gewünschte Seite befindet sich nicht in der eingestellten Auswahl."));
+            continue;
+        }
+        RequestPage(this, 2, true, 0, 0, found.screenPage);
+        return;
+    }
+}
+
+void BandForm::setCoverIcon()
+{
+    if (!m_band)
+        return;
+    const QImage cover(m_band->CoverFileName());
+    if (cover.isNull())
+        return; // the default icon stays
+    const QImage scaled = cover.convertToFormat(QImage::Format_RGB888).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage square(32, 32, QImage::Format_RGB888);
+    square.fill(Qt::black);
+    QPainter painter(&square);
+    painter.drawImage((32 - scaled.width()) / 2, (32 - scaled.height()) / 2, scaled);
+    painter.end();
+    setWindowIcon(QIcon(QPixmap::fromImage(square)));
 }
 
 void BandForm::editCopy()

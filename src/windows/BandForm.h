@@ -109,6 +109,8 @@ private:
     void showHtml(const QString& html, const QString& baseFolder);
     void shellOpen(const QString& target);
     void searchScreenPage();
+    void searchBookPage();
+    void setCoverIcon();
     void editCopy();
     void editSelectAll();
     void setBookmark();
@@ -146,6 +148,7 @@ private:
     bool m_creating = true;
     bool m_closing = false;
     int m_shownPanel = -1;
+    int m_biblioPage = 0;
 };
 
 }

@@ -6,6 +6,7 @@
 #include "volume/Band.h"
 #include "windows/SeitenpanelFrame.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -165,6 +166,16 @@ void SeiteWidget::leaveEvent(QEvent*)
 {
     m_panel.ClosePreview();
     m_panel.CloseHint();
+}
+
+void SeiteWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_panel.PageContextMenu(*this, event->globalPos());
+}
+
+void SeitenkopfWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_panel.HeaderContextMenu(m_slot, event->globalPos());
 }
 
 SeitenkopfWidget::SeitenkopfWidget(SeitenpanelFrame& panel, int slot, QWidget* parent)

@@ -13,12 +13,18 @@
 #include "volume/Inhalt.h"
 #include "volume/Links.h"
 #include "volume/Unicode.h"
+#include "windows/CopyPages.h"
 #include "windows/Cursors.h"
 #include "windows/PageLinks.h"
 #include "windows/SeiteWidget.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -777,6 +783,104 @@ void SeitenpanelFrame::CopySelection()
     const QString text = SelectionText();
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
+}
+
+QString SeitenpanelFrame::PagesText(int count)
+{
+    if (!m_band || m_current <= 0 || count <= 0)
+        return {};
+    const bool join = !m_hardLineEnds;
+    std::vector<QStringList> pages;
+    BookPagePlace place;
+    for (int page = m_current; page < m_current + count && page <= m_band->PageCount(); ++page) {
+        const PageModel model = m_band->ParsedPage(page);
+        if (page == m_current)
+            place = BookPageBefore(model, 100);
+        QStringList lines;
+        if (const auto text = ExtractText(model, true, 0, 0, join)) {
+            for (const QByteArray& line : *text)
+                lines << FromCp1252(NormaliseExtractedLine(line));
+        }
+        pages.push_back(lines);
+    }
+    QString text = JoinPageLines(pages).join(QStringLiteral("\r\n"));
+    CitationInput citation;
+    citation.path = contentsPathOf(*m_band, m_current);
+    citation.volumeTitle = m_band->GetTitle();
+    citation.page = m_current;
+    citation.wholePage = true;
+    citation.first = citation.last = citationPlace(*m_band, place);
+    return text + QStringLiteral("\r\n") + BuildCitation(citation);
+}
+
+void SeitenpanelFrame::CopyPages()
+{
+    if (!m_band || m_current <= 0)
+        return;
+    QDialog dialog(window());
+    dialog.setWindowTitle(QStringLiteral("Seiten kopieren"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Kopiert den Text der Seiten in die Zwischenablage."), &dialog));
+    layout->addWidget(new QLabel(QStringLiteral("Anzahl der Seiten ab aktueller Seite:"), &dialog));
+    auto* count = new QSpinBox(&dialog);
+    count->setRange(1, MaxCopyPages(m_band->PageCount(), m_current));
+    count->setValue(1);
+    layout->addWidget(count);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString text = PagesText(count->value());
+    QApplication::restoreOverrideCursor();
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)
+{
+    QMenu menu(this);
+    auto windowAction = [this](int index) { return index < m_pageMenuActions.size() ? m_pageMenuActions.at(index) : nullptr; };
+    if (QAction* copy = windowAction(0))
+        menu.addAction(copy);
+    menu.addAction(QStringLiteral("&Seiten kopieren ..."), this, &SeitenpanelFrame::CopyPages);
+    // The marking state and the passages arrive later: the marking entries stay disabled.
+    menu.addAction(QStringLiteral("&Markierung &kommentieren ..."))->setEnabled(false);
+    menu.addAction(QStringLiteral("Markierung &löschen"))->setEnabled(false);
+    for (int index : { 1, 2 }) {
+        if (QAction* a = windowAction(index))
+            menu.addAction(a);
+    }
+    bool wikipedia = false;
+    for (int index = 3; index < 7; ++index)
+        wikipedia = wikipedia || (windowAction(index) && windowAction(index)->isVisible());
+    if (wikipedia) {
+        menu.addSeparator();
+        for (int index = 3; index < 7; ++index)
+            menu.addAction(windowAction(index));
+    }
+    menu.addSeparator();
+    QAction* hits = menu.addAction(QStringLiteral("&Fundstellenliste aufbauen"));
+    hits->setVisible(page.HasMarkedRange());
+    hits->setEnabled(false); // the search panel comes later
+    menu.exec(global);
+}
+
+void SeitenpanelFrame::HeaderContextMenu(int, QPoint global)
+{
+    if (m_headerMenuActions.isEmpty())
+        return;
+    QMenu menu(this);
+    for (qsizetype i = 0; i < m_headerMenuActions.size(); ++i) {
+        // The contents entry is not offered in the menu.
+        if (i < 2 && m_headerMenuActions.at(i)->isVisible())
+            menu.addAction(m_headerMenuActions.at(i));
+    }
+    if (!menu.isEmpty())
+        menu.exec(global);
 }
 
 void SeitenpanelFrame::Release()

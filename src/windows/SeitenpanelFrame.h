@@ -4,6 +4,7 @@
 #include "windows/PagePanelLayout.h"
 #include "windows/PageSlots.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QSlider;
 class QKeyEvent;
 class QMouseEvent;
@@ -73,6 +75,18 @@ public:
     void CloseHint();
     void HandlePendingDoubleClick();
     void Release();
+
+    // The window's actions shown in the page's pop-up menu (copy, bibliographic
+    // note, facsimile, the four Wikipedia entries) and in the header's (screen
+    // page, book page, contents).
+    void SetPageMenuActions(QList<QAction*> actions) { m_pageMenuActions = std::move(actions); }
+    void SetHeaderMenuActions(QList<QAction*> actions) { m_headerMenuActions = std::move(actions); }
+    // The whole text of `count` pages from the current one on, with the citation as the last line.
+    QString PagesText(int count);
+    // "Seiten kopieren ...": asks for the number of pages and copies them.
+    void CopyPages();
+    void PageContextMenu(SeiteWidget& page, QPoint global);
+    void HeaderContextMenu(int slot, QPoint global);
 
     // Steps as the keys do: by k selected pages, or by halves in half-page mode.
     void Step(int k, bool forward);
@@ -143,6 +157,8 @@ private:
     QPointer<QWidget> m_preview;
     QPointer<QWidget> m_hint;
     int m_pendingDoubleClick = 0;
+    QList<QAction*> m_pageMenuActions;
+    QList<QAction*> m_headerMenuActions;
 };
 
 }

@@ -283,3 +283,53 @@ TEST(BandForm, LeftPanelsCanBeAdded)
     w.trigger("InhaltAction");
     EXPECT_EQ(w.form->PageMode(), PageMode::OnePage);
 }
+
+TEST(BandForm, CopiesMarkedTextAndPagesWithTheirCitation)
+{
+    ReadingWindow w;
+    w.form->RequestPage(nullptr, 2, false, 0, 0, 2);
+    SeiteWidget& page = w.focused();
+    const PageLayout* layout = page.Layout();
+    ASSERT_NE(layout, nullptr);
+    auto centre = [layout](int atom) {
+        const AtomLayout& a = layout->atom(atom);
+        return QPoint((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2);
+    };
+    // Drag over "Seite 2" with the temporary pen.
+    QMouseEvent down(QEvent::MouseButtonPress, centre(1), page.mapToGlobal(centre(1)), Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(&page, &down);
+    QMouseEvent move(QEvent::MouseMove, centre(3), page.mapToGlobal(centre(3)), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(&page, &move);
+    QMouseEvent up(QEvent::MouseButtonRelease, centre(3), page.mapToGlobal(centre(3)), Qt::LeftButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(&page, &up);
+    EXPECT_TRUE(page.HasMarkedRange());
+    const QString marked = w.panel().SelectionText();
+    EXPECT_TRUE(marked.startsWith("Seite 2\r\n")) << marked.toStdString();
+    EXPECT_TRUE(marked.endsWith(", S. 2]")) << marked.toStdString();
+    EXPECT_FALSE(marked.contains("Zeile"));
+
+    const QString pages = w.panel().PagesText(3);
+    EXPECT_TRUE(pages.startsWith("Seite 2\r\n")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("Seite 4\r\n"));
+    EXPECT_FALSE(pages.contains("Seite 5"));
+    EXPECT_TRUE(pages.endsWith(", S. 2]"));
+}
+
+TEST(BandForm, DoubleClickShowsThatPageAlone)
+{
+    ReadingWindow w;
+    w.trigger("ZweiSeitenAction");
+    SeiteWidget* right = w.panel().PageAt(1);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->PageNumber(), 2);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPoint(20, 20), right->mapToGlobal(QPoint(20, 20)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(right, &twice);
+    w.panel().HandlePendingDoubleClick();
+    EXPECT_EQ(w.form->PageMode(), PageMode::OnePage);
+    EXPECT_EQ(w.form->CurrentPage(), 2);
+    EXPECT_EQ(w.shownPages(), std::vector<int>({ 2 }));
+}
