@@ -34,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
 #include <QSplitter>
@@ -454,6 +455,9 @@ void BandForm::createPanes()
         action(QStringLiteral("WikipediaVersionenAction")) });
     m_pagePanel->SetHeaderMenuActions({ action(QStringLiteral("SucheBildschirmseiteAction")),
         action(QStringLiteral("SucheBuchseiteAction")), action(QStringLiteral("InhaltAction")) });
+    m_pagePanel->Trackbar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pagePanel->Trackbar(), &QWidget::customContextMenuRequested, this,
+        [this](QPoint at) { trackbarMenu(m_pagePanel->Trackbar()->mapToGlobal(at)); });
     connect(m_pagePanel, &SeitenpanelFrame::picturePathRequested, this, &BandForm::showPicture);
     connect(m_pagePanel, &SeitenpanelFrame::tableRequested, this, &BandForm::showTable);
     connect(m_pagePanel, &SeitenpanelFrame::htmlRequested, this, &BandForm::showHtml);
@@ -682,6 +686,26 @@ void BandForm::refreshTrackbar()
         last = std::clamp(range.last, first, std::max(first, m_band->PageCount()));
     }
     m_pagePanel->SetTrackbarRange(first, m_currentPage, last);
+}
+
+void BandForm::trackbarMenu(QPoint global)
+{
+    if (!m_band || !m_band->IsOpen() || !m_band->Contents().IsLoaded())
+        return;
+    const Inhalt& contents = m_band->Contents();
+    std::vector<int> path;
+    for (int node = contents.EntryOfPage(m_currentPage); node > Inhalt::TitleNode; node = contents.node(node).parent)
+        path.push_back(node);
+    if (path.empty())
+        return;
+    QMenu menu(this);
+    menu.addSection(QStringLiteral("Anwenden auf ..."));
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const int level = contents.node(*it).level;
+        const QString indent(3 * std::max(0, level - 1), QLatin1Char(' '));
+        menu.addAction(indent + contents.DisplayTitle(*it), this, [this, level] { SetTrackbarLevel(level); });
+    }
+    menu.exec(global);
 }
 
 void BandForm::updatePageActions()

@@ -101,6 +101,7 @@ private:
     void ensureOnePage();
     void updatePageActions();
     void refreshTrackbar();
+    void trackbarMenu(QPoint global);
     void setLayoutAction(int mode);
     void restorePlacement();
     void savePlacement();
