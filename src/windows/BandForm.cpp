@@ -799,6 +799,13 @@ void BandForm::ApplyOptions()
     m_pagePanel->SetShowGreek(user.get(UserPrefs::PageShowGreek));
     m_pagePanel->SetHardLineEnds(user.get(UserPrefs::PageHardCR));
     m_pagePanel->SetAutoImages(user.get(UserPrefs::AutoImages));
+    PageColours colours;
+    for (int i = 0; i < static_cast<int>(colours.text.size()); ++i)
+        colours.text[static_cast<std::size_t>(i)] = user.PageForeColor(i);
+    colours.background = user.PageBackColor();
+    colours.foreground = colours.text[0];
+    m_pagePanel->SetColours(colours);
+    m_pagePanel->SetPageFont(user.get(UserPrefs::PageFontName));
     if (!m_compact)
         m_pagePanel->SetTrackbarPosition(std::clamp(user.get(UserPrefs::TrackbarPos), 0, 5));
 }

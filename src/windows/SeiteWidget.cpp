@@ -97,6 +97,7 @@ void SeiteWidget::paintEvent(QPaintEvent*)
         return;
     }
     PaintOptions options;
+    options.colours = m_panel.Colours();
     options.focused = m_focusMark;
     options.halfPageMarks = m_halfPage;
     options.currentPen = m_selection.CurrentPen();

@@ -187,6 +187,28 @@ void SeitenpanelFrame::SetShowBookPages(bool on)
     RepaintPages(false);
 }
 
+void SeitenpanelFrame::SetColours(const PageColours& colours)
+{
+    m_colours = colours;
+    for (SeitenkopfWidget* header : m_headers) {
+        header->Kopf().BackgroundColor = colours.background;
+        header->Kopf().ForegroundColor = colours.text[0];
+        header->update();
+    }
+    RepaintPages(false);
+}
+
+void SeitenpanelFrame::SetPageFont(const QString& name)
+{
+    if (name.isEmpty() || name == DisplayFonts::Global().PageFont())
+        return;
+    DisplayFonts::Global().SetPageFont(name);
+    // Widths change with the font: every cached layout is void.
+    m_cache.SetLayoutOptions(m_cache.Options());
+    if (m_mode >= 0)
+        LayoutPages(m_mode, false);
+}
+
 void SeitenpanelFrame::SetJustified(bool on)
 {
     LayoutOptions options = m_cache.Options();
@@ -306,7 +328,8 @@ void SeitenpanelFrame::LayoutPages(int mode, bool focus)
         const QRect headerRect = m_layout.headerRect(slot);
         header->setGeometry(mode == PageMode::HalfPage ? QRect(headerRect.x(), 0, headerRect.width(), headerRect.height())
                                                         : headerRect);
-        header->Kopf().FitToSeite(*m_metrics, geometry.width, 0xFFFFFF, 0x000000, geometry.levelHeights[0]);
+        header->Kopf().FitToSeite(*m_metrics, geometry.width, m_colours.background, m_colours.text[0],
+            geometry.levelHeights[0]);
         header->raise();
     }
     if (m_layout.trackbar.isEmpty() || m_trackbarPos == TrackbarPos::None || m_trackbarPos == TrackbarPos::Hidden) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/PageRenderer.h"
 #include "windows/PageCache.h"
 #include "windows/PagePanelLayout.h"
 #include "windows/PageSlots.h"
@@ -53,6 +54,11 @@ public:
     void SetShowGreek(bool on) { m_showGreek = on; }
     void SetHardLineEnds(bool on) { m_hardLineEnds = on; }
     void SetAutoImages(bool on) { m_autoImages = on; }
+    // Text colours 0-10 and the background, also given to the headers.
+    void SetColours(const PageColours& colours);
+    const PageColours& Colours() const { return m_colours; }
+    // The font of the page text (also the character tables'); lays the pages out again.
+    void SetPageFont(const QString& name);
 
     SeiteWidget* FocusedPage() const;
     int FocusedSlot() const { return m_focused; }
@@ -151,6 +157,7 @@ private:
     bool m_showGreek = true;
     bool m_hardLineEnds = true;
     bool m_autoImages = true;
+    PageColours m_colours;
     bool m_closing = false;
     QPoint m_pressAt;
     QByteArray m_previewName;

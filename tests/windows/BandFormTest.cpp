@@ -83,16 +83,20 @@ void Click(QWidget& widget, QPoint press, QPoint release)
     QApplication::sendEvent(&widget, &up);
 }
 
-// The centre of the first link atom of the focused page.
-QPoint LinkPoint(SeiteWidget& page)
+// The centres of the links of a page, one per line.
+std::vector<QPoint> LinkPoints(SeiteWidget& page)
 {
+    std::vector<QPoint> points;
     const PageLayout* layout = page.Layout();
+    int lastTop = -1;
     for (int atom = 1; layout && atom <= layout->atomCount(); ++atom) {
         const AtomLayout& a = layout->atom(atom);
-        if (a.isLink && a.right > a.left)
-            return QPoint((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2);
+        if (a.isLink && a.right > a.left && a.top != lastTop) {
+            points.emplace_back((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2);
+            lastTop = a.top;
+        }
     }
-    return {};
+    return points;
 }
 
 }
@@ -197,10 +201,20 @@ TEST(BandForm, PageChangesAreAnnounced)
 TEST(BandForm, LinkClickFollowsOnlyWithinTwoPixels)
 {
     ReadingWindow w;
-    const QPoint link = LinkPoint(w.focused());
-    ASSERT_FALSE(link.isNull());
+    const std::vector<QPoint> links = LinkPoints(w.focused());
+    ASSERT_EQ(links.size(), 2u);
+    const QPoint link = links[0];
     Click(w.focused(), link, link + QPoint(3, 0));
     EXPECT_EQ(w.form->CurrentPage(), 1);
+
+    // A link to a picture file goes to the picture viewer by its name.
+    QStringList pictures;
+    QObject::connect(&w.panel(), &SeitenpanelFrame::picturePathRequested,
+        [&pictures](const QString& name) { pictures << name; });
+    Click(w.focused(), links[1], links[1]);
+    EXPECT_EQ(pictures, QStringList({ "Bild.jpg" }));
+    EXPECT_EQ(w.form->CurrentPage(), 1);
+
     Click(w.focused(), link, link + QPoint(2, -2));
     EXPECT_EQ(w.form->CurrentPage(), 5);
 }
