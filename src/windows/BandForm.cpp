@@ -649,6 +649,28 @@ void BandForm::GotoPage(int mode, int page)
     emit pageChanged(page, mode);
 }
 
+void BandForm::ApplyRestriction(bool restricted, const QString& selectionName)
+{
+    if (!m_band)
+        return;
+    QString caption = m_band->GetFolderName() + QStringLiteral(": ") + m_band->GetTitle();
+    if (restricted)
+        caption += selectionName.isEmpty() ? QStringLiteral(" [Unbenannte Auswahl]")
+                                           : QStringLiteral(" [") + selectionName + QLatin1Char(']');
+    setWindowTitle(caption);
+    const int before = m_currentPage;
+    // The slots are filled again for the new selection even when the page stays.
+    m_currentPage = 0;
+    m_pagePanel->ShowPage(0);
+    const int target = m_band->FirstSelectedPageFrom(std::max(1, before));
+    RequestPage(this, 2, false, 0, 0, target);
+    if (m_currentPage == 0) {
+        // Page 1 was not selected either: the request was ignored, the page stays.
+        m_currentPage = before;
+        m_pagePanel->ShowPage(before);
+    }
+}
+
 void BandForm::StepPage(int delta)
 {
     if (!m_band || delta == 0)
@@ -936,7 +958,7 @@ void BandForm::showTable(const QString& path)
 
 void BandForm::showHtml(const QString& html, const QString& baseFolder)
 {
-    ShowHtmlWindow(this, html, baseFolder);
+    ShowHtmlWindow(this, html, baseFolder, m_band);
 }
 
 void BandForm::shellOpen(const QString& target)

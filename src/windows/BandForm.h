@@ -52,6 +52,13 @@ public:
     void SetCompact(bool on);
     void ShowLeftPanel(int index);
     void SetTrackbarLevel(int level);
+    // After the contents panel restricted the volume's selection (or lifted
+    // the restriction): the caption names the selection, and the page shown
+    // before is requested again, moved to the first selected page at or after it.
+    void ApplyRestriction(bool restricted, const QString& selectionName = {});
+    // A window for a volume read straight from CD.
+    void SetFromCD(bool fromCD) { m_fromCD = fromCD; }
+    bool FromCD() const { return m_fromCD; }
     void ApplyOptions();
     void IdleStep();
 
@@ -150,6 +157,7 @@ private:
     bool m_closing = false;
     int m_shownPanel = -1;
     int m_biblioPage = 0;
+    bool m_fromCD = false;
 };
 
 }

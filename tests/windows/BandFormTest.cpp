@@ -188,6 +188,34 @@ TEST(BandForm, RequestsOutsideTheSelectionAreIgnored)
     EXPECT_EQ(w.shownPages(), std::vector<int>({ 19, 20 }));
 }
 
+TEST(BandForm, RestrictingMovesToTheFirstSelectedPageAtOrAfterTheCurrentOne)
+{
+    ReadingWindow w;
+    w.form->RequestPage(nullptr, 2, false, 0, 0, 5);
+    Fundstellen* selection = w.band->Selection();
+    selection->Clear();
+    for (int page = 10; page <= 20; ++page)
+        selection->Add(page);
+    w.form->ApplyRestriction(true);
+    EXPECT_EQ(w.form->CurrentPage(), 10);
+    EXPECT_TRUE(w.form->windowTitle().endsWith(" [Unbenannte Auswahl]"));
+
+    // From page 30 none follows: page 1 is requested, and ignored as it is not selected.
+    selection->SetAll();
+    w.form->RequestPage(nullptr, 2, false, 0, 0, 30);
+    selection->Clear();
+    for (int page = 10; page <= 20; ++page)
+        selection->Add(page);
+    w.form->ApplyRestriction(true, "Kapitel");
+    EXPECT_EQ(w.form->CurrentPage(), 30);
+    EXPECT_EQ(w.focused().PageNumber(), 30);
+    EXPECT_TRUE(w.form->windowTitle().endsWith(" [Kapitel]"));
+
+    selection->SetAll();
+    w.form->ApplyRestriction(false);
+    EXPECT_FALSE(w.form->windowTitle().contains("["));
+}
+
 TEST(BandForm, PageChangesAreAnnounced)
 {
     ReadingWindow w;
