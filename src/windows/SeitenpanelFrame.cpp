@@ -165,6 +165,16 @@ SeitenpanelFrame::~SeitenpanelFrame()
     m_closing = true;
     ClosePreview();
     CloseHint();
+    // The slots go first, while the panel is whole: deleting a focused page
+    // moves the focus to its neighbour, which reports back to the panel.
+    std::vector<SeiteWidget*> pages;
+    std::vector<SeitenkopfWidget*> headers;
+    pages.swap(m_pages);
+    headers.swap(m_headers);
+    for (SeiteWidget* page : pages)
+        delete page;
+    for (SeitenkopfWidget* header : headers)
+        delete header;
 }
 
 void SeitenpanelFrame::SetBand(Band* band)
@@ -502,6 +512,8 @@ void SeitenpanelFrame::PageWheel(SeiteWidget&, QWheelEvent& event)
 
 void SeitenpanelFrame::PagePress(SeiteWidget& page, QMouseEvent& event)
 {
+    if (m_closing)
+        return;
     m_pressAt = event.position().toPoint();
     ClosePreview();
     CloseHint();
@@ -517,6 +529,8 @@ void SeitenpanelFrame::PagePress(SeiteWidget& page, QMouseEvent& event)
 
 void SeitenpanelFrame::PageMove(SeiteWidget& page, QMouseEvent& event)
 {
+    if (m_closing)
+        return;
     const QPoint at = event.position().toPoint();
     PageLayout* layout = layoutOf(page);
     if (!layout)
@@ -584,6 +598,8 @@ void SeitenpanelFrame::updateHeaderPlace(int slot, QPoint at)
 
 void SeitenpanelFrame::PageRelease(SeiteWidget& page, QMouseEvent& event)
 {
+    if (m_closing)
+        return;
     const QPoint at = event.position().toPoint();
     PageLayout* layout = layoutOf(page);
     if (!layout)
@@ -741,6 +757,8 @@ void SeitenpanelFrame::HandlePendingDoubleClick()
 
 void SeitenpanelFrame::PageFocused(SeiteWidget& page)
 {
+    if (m_closing)
+        return;
     if (page.Slot() != m_focused && page.PageNumber() > 0) {
         m_focused = page.Slot();
         // The focused slot's page is the current page; the window hears of it.
@@ -757,6 +775,8 @@ void SeitenpanelFrame::PageFocused(SeiteWidget& page)
 
 void SeitenpanelFrame::PageLeft(SeiteWidget& page)
 {
+    if (m_closing)
+        return;
     if (SeitenkopfWidget* header = HeaderAt(page.Slot())) {
         header->Kopf().QuasiFocus = false;
         header->update();
@@ -766,6 +786,8 @@ void SeitenpanelFrame::PageLeft(SeiteWidget& page)
 
 void SeitenpanelFrame::Hovered(int slot)
 {
+    if (m_closing)
+        return;
     SeiteWidget* page = PageAt(slot);
     if (page && window()->isActiveWindow() && page->isVisible() && !page->hasFocus())
         page->setFocus(Qt::MouseFocusReason);
