@@ -86,10 +86,10 @@ CitationPlace citationPlace(Band& band, const BookPagePlace& place)
 
 // The Greek hint: transliterated text drawn in the Symbol font, accents
 // ("^" + two characters) drawn centred over their letter.
-class HintWindow : public QWidget
+class GreekHintWindow : public QWidget
 {
 public:
-    HintWindow(TextMetrics& metrics, std::vector<HintLine> lines, TextFont font)
+    GreekHintWindow(TextMetrics& metrics, std::vector<HintLine> lines, TextFont font)
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
         , m_metrics(metrics)
         , m_lines(std::move(lines))
@@ -720,7 +720,7 @@ void SeitenpanelFrame::showHint(const QByteArray& text, int pageWidth, int fontH
         [this, &font](QByteArrayView run) { return m_metrics->width(font, run); });
     if (lines.empty())
         return;
-    auto* hint = new HintWindow(*m_metrics, std::move(lines), font);
+    auto* hint = new GreekHintWindow(*m_metrics, std::move(lines), font);
     hint->move(HintPosition(global, hint->size(), workAreaAt(global)));
     hint->show();
     m_hint = hint;

@@ -79,6 +79,7 @@ public:
     void CopySelection();
     void ClosePreview();
     void CloseHint();
+    QWidget* HintWindow() const { return m_hint; }
     void HandlePendingDoubleClick();
     void Release();
 

@@ -360,6 +360,31 @@ TEST(BandForm, CopiesMarkedTextAndPagesWithTheirCitation)
     EXPECT_TRUE(pages.endsWith(", S. 2]"));
 }
 
+TEST(BandForm, GreekPassagesShowAHintAndTheHeaderFollowsThePointer)
+{
+    ReadingWindow w;
+    w.form->RequestPage(nullptr, 2, false, 0, 0, 2);
+    SeiteWidget& page = w.focused();
+    const PageLayout* layout = page.Layout();
+    QPoint greek;
+    for (int atom = 1; atom <= layout->atomCount(); ++atom) {
+        if (page.Page()->model.atomText(atom) == QByteArrayView("lo/gos")) {
+            const AtomLayout& a = layout->atom(atom);
+            greek = QPoint((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2);
+        }
+    }
+    ASSERT_FALSE(greek.isNull());
+    QMouseEvent over(QEvent::MouseMove, greek, page.mapToGlobal(greek), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&page, &over);
+    ASSERT_NE(w.panel().HintWindow(), nullptr);
+    EXPECT_GE(w.panel().HintWindow()->width(), 8);
+    // Moving away to plain text closes it.
+    QMouseEvent away(QEvent::MouseMove, QPoint(2, 2), page.mapToGlobal(QPoint(2, 2)), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(&page, &away);
+    EXPECT_EQ(w.panel().HintWindow(), nullptr);
+}
+
 TEST(BandForm, DoubleClickShowsThatPageAlone)
 {
     ReadingWindow w;
