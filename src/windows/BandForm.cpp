@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -607,14 +608,20 @@ void BandForm::relayout()
 {
     if (m_creating || m_closing || !m_shown)
         return;
+    const QScopedValueRollback<bool> busy(m_relayingOut, true);
     m_pagePanel->LayoutPages(m_pageMode, false);
-    if (m_compact) {
-        // The window follows the page.
-        const QSize panel = m_pagePanel->size();
-        const int extra = m_navBar->isVisible() ? m_navBar->width() : 0;
-        m_pageHost->setMinimumSize(0, 0);
-        resize(panel.width() + extra, panel.height());
-    }
+}
+
+void BandForm::fitCompactWindow()
+{
+    if (!m_compact || m_closing)
+        return;
+    // The window follows the page: as wide as the quick-select bar and the page, as high as the page.
+    const QSize panel = m_pagePanel->size();
+    const int extra = m_navBar->isVisible() ? m_navBar->width() : 0;
+    const QSize client(panel.width() + extra, panel.height());
+    if (size() != client)
+        resize(client);
 }
 
 void BandForm::RequestPage(QObject* sender, int mode, bool toText, int atomFrom, int atomTo, int page)
@@ -771,6 +778,7 @@ void BandForm::SetCompact(bool on)
             setGeometry(ClampToWorkArea(compact, m_globals.Screen().workArea));
         m_pageMode = PageMode::Compact;
         relayout();
+        fitCompactWindow();
         action(QStringLiteral("CompactShowTextAction"))->trigger();
         return;
     }
@@ -901,7 +909,9 @@ bool BandForm::event(QEvent* event)
 
 bool BandForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pageHost && event->type() == QEvent::Resize && !m_compact)
+    // In compact mode the window then follows the page, which settles at once:
+    // the page fitted to the new height makes the panel exactly that high.
+    if (watched == m_pageHost && event->type() == QEvent::Resize && !m_relayingOut)
         relayout();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -923,6 +933,7 @@ void BandForm::IdleStep()
     if (!isActiveWindow() || !m_shown)
         return;
     m_pagePanel->HandlePendingDoubleClick();
+    fitCompactWindow();
     SeiteWidget* page = qobject_cast<SeiteWidget*>(QApplication::focusWidget());
     action(QStringLiteral("EditCopyAction"))->setEnabled(!page || page->HasMarkedRange());
 }

@@ -105,6 +105,7 @@ private:
     void createPanes();
     void firstShow();
     void relayout();
+    void fitCompactWindow();
     void ensureOnePage();
     void updatePageActions();
     void refreshTrackbar();
@@ -158,6 +159,7 @@ private:
     int m_shownPanel = -1;
     int m_biblioPage = 0;
     bool m_fromCD = false;
+    bool m_relayingOut = false;
 };
 
 }

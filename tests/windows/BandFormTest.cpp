@@ -280,6 +280,14 @@ TEST(BandForm, CompactModeRestoresTheWindow)
     EXPECT_EQ(w.form->PageMode(), PageMode::Compact);
     EXPECT_FALSE(w.form->menuBar()->isVisible());
     EXPECT_EQ(w.panel().TrackbarPosition(), TrackbarPos::Hidden);
+    // The window is sized to the page; a larger window makes a larger page (a
+    // taller one alone does not: the page keeps its proportions).
+    QApplication::processEvents();
+    const int pageHeight = w.focused().height();
+    w.form->resize(w.form->width() + 100, w.form->height() + 100);
+    QApplication::processEvents();
+    w.form->IdleStep();
+    EXPECT_GT(w.focused().height(), pageHeight);
 
     w.trigger("CompactAction");
     EXPECT_FALSE(w.form->IsCompact());
