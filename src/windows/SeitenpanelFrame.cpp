@@ -781,7 +781,11 @@ void SeitenpanelFrame::PageLeft(SeiteWidget& page)
         header->Kopf().QuasiFocus = false;
         header->update();
     }
-    page.update();
+    // A page with a temporary marking keeps its mark so the marking stays in view.
+    if (page.HasMarkedRange())
+        page.update();
+    else
+        page.SetFocusMark(false);
 }
 
 void SeitenpanelFrame::Hovered(int slot)
