@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -407,4 +409,36 @@ TEST(BandForm, DoubleClickShowsThatPageAlone)
     EXPECT_EQ(w.form->PageMode(), PageMode::OnePage);
     EXPECT_EQ(w.form->CurrentPage(), 2);
     EXPECT_EQ(w.shownPages(), std::vector<int>({ 2 }));
+}
+
+TEST(BandForm, AVolumeWithoutPagesOrWithDamagedTextStaysCalm)
+{
+    for (const QByteArray& text : { QByteArray(), QByteArray("\x05\x00\x00\x00\xFF\xFF", 6) }) {
+        TempSettings temp;
+        const std::unique_ptr<AppCore> core = temp.core();
+        const QString root = temp.dir.filePath("Leer");
+        QDir().mkpath(root + "/Data");
+        QFile file(root + "/Data/Text.dki");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        Band band(root, &core->globals());
+        folianto::testing::ScriptedPrompts prompts;
+        BandForm form(core->globals(), prompts);
+        form.SetBand(band);
+        form.resize(900, 700);
+        form.show();
+        QApplication::processEvents();
+        SeitenpanelFrame& panel = *form.PagePanel();
+        for (int key : { Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_Home }) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(panel.FocusedPage(), &press);
+        }
+        for (const char* mode : { "ZweiSeitenAction", "HalbeSeiteAction", "SeitenVerkleinernAction" })
+            form.action(mode)->trigger();
+        panel.grab();
+        EXPECT_LE(form.CurrentPage(), 1);
+        EXPECT_TRUE(panel.SelectionText().isEmpty());
+        form.close();
+    }
 }
