@@ -50,6 +50,8 @@ CDStartDecision DecideStartFromCD(Band& cdVolume, Baende& baende, const std::vec
     if (cdVolume.Kind() != Band::KindText)
         return { CDStartOutcome::NoVolume,
             Lookup("kein_band_auf_cd", QStringLiteral("Es wurde kein Band der Folianto im CD-ROM Laufwerk gefunden.")) };
+    // A disc's number comes from its own information file, whatever folder it lies in.
+    cdVolume.LoadInfo();
     const int major = cdVolume.GetVolumeNumber();
     QString title = cdVolume.GetTitle();
     if (title.isEmpty())
