@@ -129,7 +129,7 @@ void InhaltFrame::createSearchGroup(QWidget* group)
 
 void InhaltFrame::createTree()
 {
-    m_tree = new QTreeView;
+    m_tree = new InhaltTree;
     m_tree->setObjectName(QStringLiteral("InhaltTree"));
     m_tree->setModel(m_model.get());
     m_tree->setUniformRowHeights(true);
@@ -149,6 +149,7 @@ void InhaltFrame::createTree()
         [this](const QModelIndex& current) { currentChanged(current); });
     connect(m_tree, &QTreeView::doubleClicked, this, [this] { requestFocusedPage(true); });
     connect(m_tree, &QWidget::customContextMenuRequested, this, &InhaltFrame::showContextMenu);
+    connect(m_tree, &InhaltTree::copyRequested, this, &InhaltFrame::CopyContents);
 }
 
 void InhaltFrame::createActions()

@@ -2,6 +2,7 @@
 
 #include "volume/InhaltNavigation.h"
 
+#include <QTreeView>
 #include <QWidget>
 
 #include <memory>
@@ -12,7 +13,6 @@ class QCheckBox;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QTreeView;
 
 namespace folianto {
 
@@ -22,6 +22,21 @@ class Globals;
 class InhaltModel;
 class NavBar;
 class Prompts;
+
+// The tree of the contents panel. Its copy slot is what the window's
+// "&Kopieren" calls on the widget that has the focus.
+class InhaltTree : public QTreeView
+{
+    Q_OBJECT
+public:
+    using QTreeView::QTreeView;
+
+public slots:
+    void copy() { emit copyRequested(); }
+
+signals:
+    void copyRequested();
+};
 
 // The contents panel of a volume window: the volume's contents as a tree with
 // check boxes from which the volume's selection is made, restricted to,
@@ -64,7 +79,7 @@ public:
     int focusedNode() const;
     void focusNode(int node);
 
-    QTreeView* tree() const { return m_tree; }
+    InhaltTree* tree() const { return m_tree; }
     InhaltModel* model() const { return m_model.get(); }
     EditMRU* keywordsEdit() const { return m_keywords; }
     QRadioButton* undButton() const { return m_und; }
@@ -102,7 +117,7 @@ private:
     std::unique_ptr<InhaltModel> m_model;
     InhaltPageIndex m_pageIndex;
     NavBar* m_navBar = nullptr;
-    QTreeView* m_tree = nullptr;
+    InhaltTree* m_tree = nullptr;
     EditMRU* m_keywords = nullptr;
     QRadioButton* m_oder = nullptr;
     QRadioButton* m_und = nullptr;
