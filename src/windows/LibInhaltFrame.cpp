@@ -16,7 +16,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -28,6 +30,42 @@ constexpr int NumberColumnWidth = 90;
 constexpr int PagesColumnWidth = 60;
 // A double click this close to the tree's left edge hits the branch lines.
 constexpr int OpenClickMargin = 20;
+
+// Entry titles start in the first column and run on over the second; their
+// page count keeps its own column.
+class EntryTitleDelegate : public QStyledItemDelegate
+{
+public:
+    EntryTitleDelegate(const LibInhaltModel& model, QTreeView& tree)
+        : QStyledItemDelegate(&tree)
+        , m_model(model)
+        , m_tree(tree)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool entry = m_model.placeOf(index).node != LibInhaltModel::VolumeNode;
+        if (!entry || index.column() > LibInhaltModel::TitleColumn) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // Both cells draw the same wide title, each only within itself, so
+        // that whatever the view paints behind the second cell stays below it.
+        const QModelIndex title = index.siblingAtColumn(LibInhaltModel::NumberColumn);
+        QStyleOptionViewItem wide = option;
+        wide.rect = m_tree.visualRect(title);
+        wide.rect.setRight(m_tree.visualRect(index.siblingAtColumn(LibInhaltModel::TitleColumn)).right());
+        painter->save();
+        painter->setClipRect(option.rect);
+        QStyledItemDelegate::paint(painter, wide, title);
+        painter->restore();
+    }
+
+private:
+    const LibInhaltModel& m_model;
+    QTreeView& m_tree;
+};
 
 }
 
@@ -71,10 +109,7 @@ LibInhaltFrame::LibInhaltFrame(Baende& baende, Globals& globals, Prompts& prompt
     m_navBar->setGroupWidget(treeGroup, m_tree);
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
-    // Entry titles start in the first column and run on into the next.
-    connect(m_tree, &QTreeView::expanded, this, &LibInhaltFrame::spanChildren);
-    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this,
-        [this](const QModelIndex& parent) { spanChildren(parent); });
+    m_tree->setItemDelegate(new EntryTitleDelegate(*m_model, *m_tree));
     connect(m_model.get(), &LibInhaltModel::loadFailed, this,
         [this](const QString& message) { m_prompts.ShowProblem(message); });
 
@@ -84,15 +119,6 @@ LibInhaltFrame::LibInhaltFrame(Baende& baende, Globals& globals, Prompts& prompt
 LibInhaltFrame::~LibInhaltFrame()
 {
     m_tree->setModel(nullptr);
-}
-
-void LibInhaltFrame::spanChildren(const QModelIndex& parent)
-{
-    if (!parent.isValid())
-        return;
-    const QModelIndex first = parent.siblingAtColumn(0);
-    for (int row = 0; row < m_model->rowCount(first); ++row)
-        m_tree->setFirstColumnSpanned(row, first, true);
 }
 
 void LibInhaltFrame::BuildVolumeNodes()

@@ -56,7 +56,6 @@ protected:
 private:
     bool inScope(int row) const;
     void openFocused();
-    void spanChildren(const QModelIndex& parent);
 
     Baende& m_baende;
     Globals& m_globals;
