@@ -280,7 +280,9 @@ void InhaltFrame::Search()
 {
     const QString keywords = m_keywords->currentText().trimmed();
     m_patterns = CompileTitlePatterns(keywords, m_caseSensitive->isChecked(), m_tolerant->isChecked());
-    if (!m_patterns) {
+    // No words at all would match every title in "und" mode: no search either.
+    if (!m_patterns || m_patterns->empty()) {
+        m_patterns.reset();
         m_prompts.ShowNote(Lookup("ungueltiger_suchausdruck", QStringLiteral("Ungültiger Suchausdruck.")));
         return;
     }

@@ -1,21 +1,23 @@
 #include "windows/LibForm.h"
 
 #include "Version.h"
-#include "app/GlobalUserData.h"
+#include "app/AskOnce.h"
 #include "app/FolderRemoval.h"
+#include "app/GlobalUserData.h"
 #include "app/Globals.h"
 #include "app/Lookup.h"
+#include "app/Paths.h"
 #include "app/Prompts.h"
 #include "app/Util.h"
-#include "app/AskOnce.h"
-#include "app/Paths.h"
 #include "volume/Baende.h"
-#include "volume/CDStart.h"
 #include "volume/Band.h"
+#include "volume/CDStart.h"
 #include "windows/BandButton.h"
 #include "windows/CoverLayout.h"
 #include "windows/LibInhaltFrame.h"
 #include "windows/NavBar.h"
+#include "windows/PathSelectionForm.h"
+#include "windows/SuchbereichFrame.h"
 #include "windows/WindowPlacement.h"
 
 #include <QAction>
@@ -27,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -344,6 +347,11 @@ void LibForm::AddVolume()
     if (!CloseAllVolumes())
         return;
     m_panelActions.front()->trigger();
+    if (m_globals.GetHDPath().isEmpty()) {
+        const QString folder = PathSelectionForm::PickInstallFolder(QString(), m_prompts, this);
+        if (!folder.isEmpty())
+            m_globals.SetHDPath(folder);
+    }
     if (m_globals.GetHDPath().isEmpty() || !m_installer)
         return;
     while (m_installer()) {
@@ -459,6 +467,12 @@ void LibForm::keyPressEvent(QKeyEvent* event)
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         close();
+        return;
+    }
+    if (event->key() == Qt::Key_F3 && modifiers == Qt::NoModifier) {
+        // Search again in the contents of all volumes.
+        if (!m_contentsPanel->rangePanel()->text().trimmed().isEmpty())
+            m_contentsPanel->rangePanel()->searchButton()->click();
         return;
     }
     if (modifiers == Qt::AltModifier && (event->key() == Qt::Key_F2 || event->key() == Qt::Key_F3)) {
