@@ -49,6 +49,11 @@ struct PanelInfo
     QKeyCombination shortcut;
 };
 
+bool shiftHeld()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
 const PanelInfo Panels[] = {
     { "SucheInhaltAction", "Inhaltsverzeichnis", "&Inhaltsverzeichnis", Qt::CTRL | Qt::Key_I },
     { "SucheRegisterAction", "Register", "&Register", Qt::CTRL | Qt::Key_R },
@@ -229,7 +234,8 @@ void LibForm::OpenVolumeAt(Band& band, int page)
         return;
     }
     QWidget* window = OpenVolume(band);
-    if (window && m_pageRequest)
+    // With Shift held OpenVolume went to the bookmark instead.
+    if (window && m_pageRequest && !shiftHeld())
         m_pageRequest(window, page);
 }
 
@@ -269,6 +275,8 @@ QWidget* LibForm::OpenVolume(Band& band)
     window->show();
     window->raise();
     window->activateWindow();
+    if (shiftHeld() && m_bookmarkJump)
+        m_bookmarkJump(window);
     scheduleLayout();
     return window;
 }
@@ -358,6 +366,18 @@ void LibForm::AddVolume()
     }
     m_baende.ForgetState();
     m_contentsPanel->BuildVolumeNodes();
+}
+
+void LibForm::ApplyOptionsToAll()
+{
+    if (!m_optionsApply)
+        return;
+    for (BandButton* button : m_buttons) {
+        if (QWidget* window = button->window())
+            m_optionsApply(window);
+    }
+    for (QWidget* window : cdWindows())
+        m_optionsApply(window);
 }
 
 std::vector<QWidget*> LibForm::cdWindows() const

@@ -28,6 +28,10 @@ class Prompts;
 using VolumeWindowFactory = std::function<QWidget*(Band& band)>;
 // Asks a volume window to show a page of its volume (with the switch to the text).
 using VolumePageRequest = std::function<void(QWidget* window, int page)>;
+// Makes a volume window jump to its volume's bookmark.
+using VolumeBookmarkJump = std::function<void(QWidget* window)>;
+// Lets a volume window take the options the user just changed.
+using VolumeOptionsApply = std::function<void(QWidget* window)>;
 // The properties dialog of a volume that is not installed; true when the user
 // removed the volume there.
 using VolumeProperties = std::function<bool(Band& band)>;
@@ -51,6 +55,8 @@ public:
     void setVolumeWindowFactory(VolumeWindowFactory factory) { m_windowFactory = std::move(factory); }
     void setVolumePageRequest(VolumePageRequest request) { m_pageRequest = std::move(request); }
     void setVolumeProperties(VolumeProperties properties) { m_properties = std::move(properties); }
+    void setVolumeBookmarkJump(VolumeBookmarkJump jump) { m_bookmarkJump = std::move(jump); }
+    void setVolumeOptionsApply(VolumeOptionsApply apply) { m_optionsApply = std::move(apply); }
     void setVolumeInstaller(VolumeInstaller installer);
     // Windows of volumes started from CD; without one the volume window factory serves.
     void setCDWindowFactory(VolumeWindowFactory factory) { m_cdWindowFactory = std::move(factory); }
@@ -67,6 +73,8 @@ public:
     void AddVolume();
     // "Von CD starten".
     void StartFromCD();
+    // Every open volume window, from the cover buttons and from CD, takes the options.
+    void ApplyOptionsToAll();
     // The windows of volumes started from CD that are open now.
     std::vector<QWidget*> cdWindows() const;
     // "Installationsverzeichnis ändern": a new folder, once confirmed, is
@@ -113,6 +121,8 @@ private:
     VolumeWindowFactory m_windowFactory;
     VolumePageRequest m_pageRequest;
     VolumeProperties m_properties;
+    VolumeBookmarkJump m_bookmarkJump;
+    VolumeOptionsApply m_optionsApply;
     VolumeInstaller m_installer;
     VolumeWindowFactory m_cdWindowFactory;
     CDVolumeChooser m_cdChooser;

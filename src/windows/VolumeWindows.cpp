@@ -59,11 +59,24 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band)
 
 void ConnectVolumeWindows(LibForm& library, Globals& globals, Prompts& prompts)
 {
-    library.setVolumeWindowFactory(
-        [&globals, &prompts](Band& band) -> QWidget* { return MakeVolumeWindow(globals, prompts, band); });
+    library.setVolumeWindowFactory([&library, &globals, &prompts](Band& band) -> QWidget* {
+        BandForm* window = MakeVolumeWindow(globals, prompts, band);
+        QObject::connect(window, &BandForm::optionsChanged, &library, &LibForm::ApplyOptionsToAll);
+        return window;
+    });
+    library.setVolumeOptionsApply([](QWidget* window) {
+        if (auto* volumeWindow = qobject_cast<BandForm*>(window))
+            volumeWindow->ApplyOptions();
+    });
     library.setVolumePageRequest([](QWidget* window, int page) {
         if (auto* volumeWindow = qobject_cast<BandForm*>(window))
             volumeWindow->RequestPage(nullptr, 2, true, 0, 0, page);
+    });
+    library.setVolumeBookmarkJump([](QWidget* window) {
+        if (auto* volumeWindow = qobject_cast<BandForm*>(window)) {
+            if (QAction* jump = volumeWindow->action(QStringLiteral("ZumLesezeichenGehenAction")))
+                jump->trigger();
+        }
     });
 }
 

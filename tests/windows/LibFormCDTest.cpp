@@ -136,6 +136,12 @@ TEST(StartFromCD, TheSameDiscOpensOnceAndItsWindowIsTracked)
     ASSERT_EQ(library.form->cdWindows().size(), 1u);
     EXPECT_TRUE(library.prompts.shown.isEmpty());
 
+    // Options changed meanwhile reach the window from CD too.
+    std::vector<QWidget*> applied;
+    library.form->setVolumeOptionsApply([&applied](QWidget* window) { applied.push_back(window); });
+    library.form->ApplyOptionsToAll();
+    EXPECT_EQ(applied, library.form->cdWindows());
+
     library.form->StartFromCD();
     EXPECT_EQ(library.form->cdWindows().size(), 1u);
     EXPECT_EQ(library.prompts.shown, QStringList({ "Hinweis: Russische Erzähler\n\nDieser Band wurde bereits von CD-ROM geöffnet." }));
