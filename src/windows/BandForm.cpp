@@ -9,7 +9,10 @@
 #include "app/Shell.h"
 #include "search/Fundstellen.h"
 #include "volume/Band.h"
+#include "display/PageQueries.h"
 #include "volume/Inhalt.h"
+#include "volume/Sigels.h"
+#include "volume/Unicode.h"
 #include "windows/NavBar.h"
 #include "windows/PagePanelLayout.h"
 #include "windows/SeiteWidget.h"
@@ -22,14 +25,22 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolBar>
 #include <QWindowStateChangeEvent>
 
@@ -66,7 +77,7 @@ const ActionInfo Actions[] = {
     { "LoadFundstellenAction", "Fundstellen laden", {}, false },
     { "SaveFundstellenAction", "Fundstellen speichern", {}, false },
     { "SucheBildschirmseiteAction", "Suche Bildschirmseite", {}, true },
-    { "SucheBuchseiteAction", "Suche Buchseite", {}, false },
+    { "SucheBuchseiteAction", "Suche Buchseite", {}, true },
     { "MarkStellenAction", "Markierungsliste einblenden", {}, false },
     { "ClearMarkerAction", "Markierungen löschen", {}, false },
     { "LoadMarkerAction", "Markierungen laden", {}, false },
@@ -110,7 +121,7 @@ const ActionInfo Actions[] = {
     { "EditDeleteAction", "&Löschen", {}, false },
     { "EditPasteAction", "&Einfügen", Qt::CTRL | Qt::Key_V, false },
     { "EditSelectAllAction", "Alles &markieren", Qt::CTRL | Qt::Key_A, true },
-    { "BiblioAction", "Bibliographische Notiz", {}, false },
+    { "BiblioAction", "Bibliographische Notiz", {}, true },
     { "CompactShowTextAction", "Text", {}, true },
     { "HilfeAction", "Hilfe", Qt::Key_F1, false },
     { "AboutAction", "Über ...", {}, false },
@@ -194,7 +205,7 @@ const PanelPlace PanelPlaces[BandForm::FixedPanelCount] = {
     { "Notizen", "NotizenAction" }, { "Text", "CompactShowTextAction" }, { nullptr, "ThemensucheAction" },
 };
 
-constexpr int QuickSelectWidth = 96;
+constexpr int QuickSelectWidth = 120;
 
 }
 
@@ -251,7 +262,7 @@ void BandForm::createActions()
     }
     action(QStringLiteral("InNeuemFensterAction"))->setVisible(false);
     for (const char* name : { "WikipediaArtikelAction", "WikipediaDiskussionAction", "WikipediaBearbeitenAction",
-             "WikipediaVersionenAction", "ForumAction", "FaksimileAction", "SucheBuchseiteAction" })
+             "WikipediaVersionenAction", "ForumAction", "FaksimileAction", "SucheBuchseiteAction", "BiblioAction" })
         action(QString::fromLatin1(name))->setVisible(false);
 
     auto on = [this](const char* name, auto slot) {
@@ -301,14 +312,29 @@ void BandForm::createActions()
     on("PrevPageAction2", [this] { StepPage(-1); });
     on("NextPageAction2", [this] { StepPage(1); });
     on("SucheBildschirmseiteAction", &BandForm::searchScreenPage);
+    on("SucheBuchseiteAction", &BandForm::searchBookPage);
+    on("BiblioAction", [this] {
+        if (m_biblioPage > 0)
+            RequestPage(this, 2, true, 0, 0, m_biblioPage);
+    });
+    // Window sizes for screenshots and presentations: client area 640 x 461 or 800 x 581.
+    for (const auto& [key, size] : { std::pair { Qt::Key_F2, QSize(640, 461) }, std::pair { Qt::Key_F3, QSize(800, 581) } }) {
+        auto* sizeAction = new QAction(this);
+        sizeAction->setShortcut(QKeySequence(Qt::ALT | key));
+        sizeAction->setShortcutContext(Qt::WindowShortcut);
+        addAction(sizeAction);
+        connect(sizeAction, &QAction::triggered, this, [this, size] {
+            showNormal();
+            resize(size);
+        });
+    }
     on("LesezeichenSetzenAction", &BandForm::setBookmark);
     on("ZumLesezeichenGehenAction", &BandForm::gotoBookmark);
     on("SchliessenAction", &QWidget::close);
     on("EditCopyAction", &BandForm::editCopy);
     on("EditSelectAllAction", &BandForm::editSelectAll);
     on("CompactShowTextAction", [this] {
-        if (m_navBar)
-            m_navBar->setSelectedAction(action(QStringLiteral("CompactShowTextAction")));
+        selectQuickItem(TextPanel);
         m_leftPane->hide();
         m_pageHost->raise();
     });
@@ -330,8 +356,7 @@ void BandForm::createActions()
             continue;
         connect(show, &QAction::triggered, this, [this, index] {
             ensureOnePage();
-            if (m_navBar)
-                m_navBar->setSelectedAction(m_panelActions[static_cast<std::size_t>(index)]);
+            selectQuickItem(index);
             ShowLeftPanel(index);
         });
     }
@@ -348,9 +373,25 @@ void BandForm::createPanes()
     m_navBar->setObjectName(QStringLiteral("Schnellwahl"));
     m_navBar->setFixedWidth(QuickSelectWidth);
     const int group = m_navBar->addGroup(QStringLiteral("Schnellwahl"));
+    // The bar's items carry short captions and run the panels' actions.
     for (int index = 0; index < FixedPanelCount; ++index) {
-        if (PanelPlaces[index].item)
-            m_navBar->addAction(group, m_panelActions[static_cast<std::size_t>(index)]);
+        QAction* target = m_panelActions[static_cast<std::size_t>(index)];
+        if (!PanelPlaces[index].item) {
+            m_quickActions.push_back(nullptr);
+            continue;
+        }
+        auto* item = new QAction(QString::fromUtf8(PanelPlaces[index].item), this);
+        item->setObjectName(QStringLiteral("Schnellwahl%1").arg(QString::fromUtf8(PanelPlaces[index].item)));
+        item->setEnabled(target->isEnabled());
+        connect(target, &QAction::changed, item, [this, item, target] {
+            item->setEnabled(target->isEnabled());
+            // A tool button does not follow its action's visibility by itself.
+            if (QWidget* button = m_navBar->buttonFor(item))
+                button->setVisible(target->isVisible());
+        });
+        connect(item, &QAction::triggered, target, &QAction::trigger);
+        m_quickActions.push_back(item);
+        m_navBar->addAction(group, item);
     }
     // The item "Text" appears only in compact mode.
     m_panelActions[TextPanel]->setVisible(false);
@@ -408,6 +449,15 @@ void BandForm::createPanes()
         else if (area == SeitenkopfWidget::ContentsArea)
             action(QStringLiteral("InhaltAction"))->trigger();
     });
+    m_pagePanel->SetPageMenuActions({ action(QStringLiteral("EditCopyAction")), action(QStringLiteral("BiblioAction")),
+        action(QStringLiteral("FaksimileAction")), action(QStringLiteral("WikipediaArtikelAction")),
+        action(QStringLiteral("WikipediaDiskussionAction")), action(QStringLiteral("WikipediaBearbeitenAction")),
+        action(QStringLiteral("WikipediaVersionenAction")) });
+    m_pagePanel->SetHeaderMenuActions({ action(QStringLiteral("SucheBildschirmseiteAction")),
+        action(QStringLiteral("SucheBuchseiteAction")), action(QStringLiteral("InhaltAction")) });
+    m_pagePanel->Trackbar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pagePanel->Trackbar(), &QWidget::customContextMenuRequested, this,
+        [this](QPoint at) { trackbarMenu(m_pagePanel->Trackbar()->mapToGlobal(at)); });
     connect(m_pagePanel, &SeitenpanelFrame::picturePathRequested, this, &BandForm::showPicture);
     connect(m_pagePanel, &SeitenpanelFrame::tableRequested, this, &BandForm::showTable);
     connect(m_pagePanel, &SeitenpanelFrame::htmlRequested, this, &BandForm::showHtml);
@@ -484,11 +534,20 @@ int BandForm::AddLeftPanel(QWidget* panel, const QString& title)
     m_panelActions.push_back(show);
     connect(show, &QAction::triggered, this, [this, index] {
         ensureOnePage();
-        m_navBar->setSelectedAction(m_panelActions[static_cast<std::size_t>(index)]);
+        selectQuickItem(index);
         ShowLeftPanel(index);
     });
+    m_quickActions.push_back(show);
     m_navBar->addAction(0, show);
     return index;
+}
+
+void BandForm::selectQuickItem(int index)
+{
+    if (!m_navBar || index < 0 || index >= static_cast<int>(m_quickActions.size()))
+        return;
+    if (QAction* item = m_quickActions[static_cast<std::size_t>(index)])
+        m_navBar->setSelectedAction(item);
 }
 
 QWidget* BandForm::LeftPanelWidget(int index) const
@@ -590,6 +649,28 @@ void BandForm::GotoPage(int mode, int page)
     emit pageChanged(page, mode);
 }
 
+void BandForm::ApplyRestriction(bool restricted, const QString& selectionName)
+{
+    if (!m_band)
+        return;
+    QString caption = m_band->GetFolderName() + QStringLiteral(": ") + m_band->GetTitle();
+    if (restricted)
+        caption += selectionName.isEmpty() ? QStringLiteral(" [Unbenannte Auswahl]")
+                                           : QStringLiteral(" [") + selectionName + QLatin1Char(']');
+    setWindowTitle(caption);
+    const int before = m_currentPage;
+    // The slots are filled again for the new selection even when the page stays.
+    m_currentPage = 0;
+    m_pagePanel->ShowPage(0);
+    const int target = m_band->FirstSelectedPageFrom(std::max(1, before));
+    RequestPage(this, 2, false, 0, 0, target);
+    if (m_currentPage == 0) {
+        // Page 1 was not selected either: the request was ignored, the page stays.
+        m_currentPage = before;
+        m_pagePanel->ShowPage(before);
+    }
+}
+
 void BandForm::StepPage(int delta)
 {
     if (!m_band || delta == 0)
@@ -629,12 +710,36 @@ void BandForm::refreshTrackbar()
     m_pagePanel->SetTrackbarRange(first, m_currentPage, last);
 }
 
+void BandForm::trackbarMenu(QPoint global)
+{
+    if (!m_band || !m_band->IsOpen() || !m_band->Contents().IsLoaded())
+        return;
+    const Inhalt& contents = m_band->Contents();
+    std::vector<int> path;
+    for (int node = contents.EntryOfPage(m_currentPage); node > Inhalt::TitleNode; node = contents.node(node).parent)
+        path.push_back(node);
+    if (path.empty())
+        return;
+    QMenu menu(this);
+    menu.addSection(QStringLiteral("Anwenden auf ..."));
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const int level = contents.node(*it).level;
+        const QString indent(3 * std::max(0, level - 1), QLatin1Char(' '));
+        menu.addAction(indent + contents.DisplayTitle(*it), this, [this, level] { SetTrackbarLevel(level); });
+    }
+    menu.exec(global);
+}
+
 void BandForm::updatePageActions()
 {
     if (!m_band)
         return;
     action(QStringLiteral("PrevPageAction2"))->setEnabled(m_band->PreviousSelectedPage(m_currentPage, 1) != m_currentPage);
     action(QStringLiteral("NextPageAction2"))->setEnabled(m_band->NextSelectedPage(m_currentPage, 1) != m_currentPage);
+    m_biblioPage = 0;
+    if (SeiteWidget* page = m_pagePanel->FocusedPage(); page && page->Page())
+        m_biblioPage = BibliographicNotePage(page->Page()->model);
+    action(QStringLiteral("BiblioAction"))->setVisible(m_biblioPage > 0);
 }
 
 void BandForm::SetCompact(bool on)
@@ -686,7 +791,7 @@ void BandForm::SetCompact(bool on)
     SetPageMode(m_savedMode < 0 ? PageMode::OnePage : m_savedMode);
     // The contents panel comes back without the one-page rule of its action:
     // leaving compact mode returns to the layout used before it.
-    m_navBar->setSelectedAction(m_panelActions[InhaltPanel]);
+    selectQuickItem(InhaltPanel);
     ShowLeftPanel(InhaltPanel);
 }
 
@@ -716,6 +821,13 @@ void BandForm::ApplyOptions()
     m_pagePanel->SetShowGreek(user.get(UserPrefs::PageShowGreek));
     m_pagePanel->SetHardLineEnds(user.get(UserPrefs::PageHardCR));
     m_pagePanel->SetAutoImages(user.get(UserPrefs::AutoImages));
+    PageColours colours;
+    for (int i = 0; i < static_cast<int>(colours.text.size()); ++i)
+        colours.text[static_cast<std::size_t>(i)] = user.PageForeColor(i);
+    colours.background = user.PageBackColor();
+    colours.foreground = colours.text[0];
+    m_pagePanel->SetColours(colours);
+    m_pagePanel->SetPageFont(user.get(UserPrefs::PageFontName));
     if (!m_compact)
         m_pagePanel->SetTrackbarPosition(std::clamp(user.get(UserPrefs::TrackbarPos), 0, 5));
 }
@@ -730,6 +842,9 @@ void BandForm::showEvent(QShowEvent* event)
 void BandForm::firstShow()
 {
     m_shown = true;
+    if (m_band && m_band->IsOpen() && m_band->Sigla())
+        action(QStringLiteral("SucheBuchseiteAction"))->setVisible(m_band->Sigla()->HasBookPages());
+    setCoverIcon();
     restorePlacement();
     if (m_band && m_band->UserState() && m_band->UserState()->get(BandPrefs::WindowMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -843,7 +958,7 @@ void BandForm::showTable(const QString& path)
 
 void BandForm::showHtml(const QString& html, const QString& baseFolder)
 {
-    ShowHtmlWindow(this, html, baseFolder);
+    ShowHtmlWindow(this, html, baseFolder, m_band);
 }
 
 void BandForm::shellOpen(const QString& target)
@@ -877,6 +992,69 @@ void BandForm::searchScreenPage()
         }
         m_prompts.ShowProblem(QStringLiteral("Ungültige Seitennummer."));
     }
+}
+
+void BandForm::searchBookPage()
+{
+    if (!m_band || !m_band->IsOpen() || !m_band->Sigla())
+        return;
+    Sigels& sigla = *m_band->Sigla();
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Suche Buchseite"));
+    auto* form = new QFormLayout(&dialog);
+    auto* siglum = new QComboBox(&dialog);
+    const QList<QByteArray> names = sigla.ListNames();
+    for (const QByteArray& name : names)
+        siglum->addItem(Unicode::ToDisplayText(name), name);
+    if (SeitenkopfWidget* header = m_pagePanel->HeaderAt(m_pagePanel->FocusedSlot())) {
+        const int at = siglum->findData(header->Kopf().Sigel);
+        if (at >= 0)
+            siglum->setCurrentIndex(at);
+    }
+    auto* bookPage = new QLineEdit(&dialog);
+    form->addRow(QStringLiteral("Sigel"), siglum);
+    form->addRow(QStringLiteral("Seite"), bookPage);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        bool numeric = false;
+        const int number = bookPage->text().trimmed().toInt(&numeric);
+        const auto page = static_cast<std::uint16_t>(numeric && number > 0 && number <= 0xFFFF ? number : 0);
+        const Sigels::Result found = sigla.BookPageToScreenPage(siglum->currentData().toByteArray(), page);
+        if (found.screenPage <= 0) {
+            m_prompts.ShowProblem(QStringLiteral("Nicht gefunden."));
+            continue;
+        }
+        const Fundstellen* selection = m_band->Selection();
+        if (selection && !selection->Contains(found.screenPage)) {
+            m_prompts.ShowProblem(QStringLiteral("Die gewünschte Seite befindet sich nicht in der eingestellten Auswahl."));
+            continue;
+        }
+        RequestPage(this, 2, true, 0, 0, found.screenPage);
+        return;
+    }
+}
+
+void BandForm::setCoverIcon()
+{
+    if (!m_band)
+        return;
+    const QImage cover(m_band->CoverFileName());
+    if (cover.isNull())
+        return; // the default icon stays
+    const QImage scaled = cover.convertToFormat(QImage::Format_RGB888).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage square(32, 32, QImage::Format_RGB888);
+    square.fill(Qt::black);
+    QPainter painter(&square);
+    painter.drawImage((32 - scaled.width()) / 2, (32 - scaled.height()) / 2, scaled);
+    painter.end();
+    setWindowIcon(QIcon(QPixmap::fromImage(square)));
 }
 
 void BandForm::editCopy()

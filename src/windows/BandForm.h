@@ -52,6 +52,13 @@ public:
     void SetCompact(bool on);
     void ShowLeftPanel(int index);
     void SetTrackbarLevel(int level);
+    // After the contents panel restricted the volume's selection (or lifted
+    // the restriction): the caption names the selection, and the page shown
+    // before is requested again, moved to the first selected page at or after it.
+    void ApplyRestriction(bool restricted, const QString& selectionName = {});
+    // A window for a volume read straight from CD.
+    void SetFromCD(bool fromCD) { m_fromCD = fromCD; }
+    bool FromCD() const { return m_fromCD; }
     void ApplyOptions();
     void IdleStep();
 
@@ -101,6 +108,7 @@ private:
     void ensureOnePage();
     void updatePageActions();
     void refreshTrackbar();
+    void trackbarMenu(QPoint global);
     void setLayoutAction(int mode);
     void restorePlacement();
     void savePlacement();
@@ -109,12 +117,15 @@ private:
     void showHtml(const QString& html, const QString& baseFolder);
     void shellOpen(const QString& target);
     void searchScreenPage();
+    void searchBookPage();
+    void setCoverIcon();
     void editCopy();
     void editSelectAll();
     void setBookmark();
     void gotoBookmark();
     void toggleToolbar(bool on);
     void toggleQuickSelect(bool on);
+    void selectQuickItem(int index);
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
 
     Globals& m_globals;
@@ -130,6 +141,7 @@ private:
     QWidget* m_pageHost = nullptr;
     SeitenpanelFrame* m_pagePanel = nullptr;
     std::vector<QAction*> m_panelActions;
+    std::vector<QAction*> m_quickActions; // the quick-select items, by panel index
     QTimer* m_idleTimer = nullptr;
 
     int m_currentPage = 0;
@@ -144,6 +156,8 @@ private:
     bool m_creating = true;
     bool m_closing = false;
     int m_shownPanel = -1;
+    int m_biblioPage = 0;
+    bool m_fromCD = false;
 };
 
 }

@@ -6,6 +6,7 @@
 #include "volume/Band.h"
 #include "windows/SeitenpanelFrame.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -96,6 +97,7 @@ void SeiteWidget::paintEvent(QPaintEvent*)
         return;
     }
     PaintOptions options;
+    options.colours = m_panel.Colours();
     options.focused = m_focusMark;
     options.halfPageMarks = m_halfPage;
     options.currentPen = m_selection.CurrentPen();
@@ -165,6 +167,16 @@ void SeiteWidget::leaveEvent(QEvent*)
 {
     m_panel.ClosePreview();
     m_panel.CloseHint();
+}
+
+void SeiteWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_panel.PageContextMenu(*this, event->globalPos());
+}
+
+void SeitenkopfWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_panel.HeaderContextMenu(m_slot, event->globalPos());
 }
 
 SeitenkopfWidget::SeitenkopfWidget(SeitenpanelFrame& panel, int slot, QWidget* parent)

@@ -13,12 +13,18 @@
 #include "volume/Inhalt.h"
 #include "volume/Links.h"
 #include "volume/Unicode.h"
+#include "windows/CopyPages.h"
 #include "windows/Cursors.h"
 #include "windows/PageLinks.h"
 #include "windows/SeiteWidget.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -80,10 +86,10 @@ CitationPlace citationPlace(Band& band, const BookPagePlace& place)
 
 // The Greek hint: transliterated text drawn in the Symbol font, accents
 // ("^" + two characters) drawn centred over their letter.
-class HintWindow : public QWidget
+class GreekHintWindow : public QWidget
 {
 public:
-    HintWindow(TextMetrics& metrics, std::vector<HintLine> lines, TextFont font)
+    GreekHintWindow(TextMetrics& metrics, std::vector<HintLine> lines, TextFont font)
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
         , m_metrics(metrics)
         , m_lines(std::move(lines))
@@ -159,6 +165,16 @@ SeitenpanelFrame::~SeitenpanelFrame()
     m_closing = true;
     ClosePreview();
     CloseHint();
+    // The slots go first, while the panel is whole: deleting a focused page
+    // moves the focus to its neighbour, which reports back to the panel.
+    std::vector<SeiteWidget*> pages;
+    std::vector<SeitenkopfWidget*> headers;
+    pages.swap(m_pages);
+    headers.swap(m_headers);
+    for (SeiteWidget* page : pages)
+        delete page;
+    for (SeitenkopfWidget* header : headers)
+        delete header;
 }
 
 void SeitenpanelFrame::SetBand(Band* band)
@@ -179,6 +195,28 @@ void SeitenpanelFrame::SetShowBookPages(bool on)
     options.showBookPages = on;
     m_cache.SetLayoutOptions(options);
     RepaintPages(false);
+}
+
+void SeitenpanelFrame::SetColours(const PageColours& colours)
+{
+    m_colours = colours;
+    for (SeitenkopfWidget* header : m_headers) {
+        header->Kopf().BackgroundColor = colours.background;
+        header->Kopf().ForegroundColor = colours.text[0];
+        header->update();
+    }
+    RepaintPages(false);
+}
+
+void SeitenpanelFrame::SetPageFont(const QString& name)
+{
+    if (name.isEmpty() || name == DisplayFonts::Global().PageFont())
+        return;
+    DisplayFonts::Global().SetPageFont(name);
+    // Widths change with the font: every cached layout is void.
+    m_cache.SetLayoutOptions(m_cache.Options());
+    if (m_mode >= 0)
+        LayoutPages(m_mode, false);
 }
 
 void SeitenpanelFrame::SetJustified(bool on)
@@ -300,7 +338,8 @@ void SeitenpanelFrame::LayoutPages(int mode, bool focus)
         const QRect headerRect = m_layout.headerRect(slot);
         header->setGeometry(mode == PageMode::HalfPage ? QRect(headerRect.x(), 0, headerRect.width(), headerRect.height())
                                                         : headerRect);
-        header->Kopf().FitToSeite(*m_metrics, geometry.width, 0xFFFFFF, 0x000000, geometry.levelHeights[0]);
+        header->Kopf().FitToSeite(*m_metrics, geometry.width, m_colours.background, m_colours.text[0],
+            geometry.levelHeights[0]);
         header->raise();
     }
     if (m_layout.trackbar.isEmpty() || m_trackbarPos == TrackbarPos::None || m_trackbarPos == TrackbarPos::Hidden) {
@@ -473,6 +512,8 @@ void SeitenpanelFrame::PageWheel(SeiteWidget&, QWheelEvent& event)
 
 void SeitenpanelFrame::PagePress(SeiteWidget& page, QMouseEvent& event)
 {
+    if (m_closing)
+        return;
     m_pressAt = event.position().toPoint();
     ClosePreview();
     CloseHint();
@@ -488,6 +529,8 @@ void SeitenpanelFrame::PagePress(SeiteWidget& page, QMouseEvent& event)
 
 void SeitenpanelFrame::PageMove(SeiteWidget& page, QMouseEvent& event)
 {
+    if (m_closing)
+        return;
     const QPoint at = event.position().toPoint();
     PageLayout* layout = layoutOf(page);
     if (!layout)
@@ -555,6 +598,8 @@ void SeitenpanelFrame::updateHeaderPlace(int slot, QPoint at)
 
 void SeitenpanelFrame::PageRelease(SeiteWidget& page, QMouseEvent& event)
 {
+    if (m_closing)
+        return;
     const QPoint at = event.position().toPoint();
     PageLayout* layout = layoutOf(page);
     if (!layout)
@@ -675,7 +720,7 @@ void SeitenpanelFrame::showHint(const QByteArray& text, int pageWidth, int fontH
         [this, &font](QByteArrayView run) { return m_metrics->width(font, run); });
     if (lines.empty())
         return;
-    auto* hint = new HintWindow(*m_metrics, std::move(lines), font);
+    auto* hint = new GreekHintWindow(*m_metrics, std::move(lines), font);
     hint->move(HintPosition(global, hint->size(), workAreaAt(global)));
     hint->show();
     m_hint = hint;
@@ -712,6 +757,8 @@ void SeitenpanelFrame::HandlePendingDoubleClick()
 
 void SeitenpanelFrame::PageFocused(SeiteWidget& page)
 {
+    if (m_closing)
+        return;
     if (page.Slot() != m_focused && page.PageNumber() > 0) {
         m_focused = page.Slot();
         // The focused slot's page is the current page; the window hears of it.
@@ -728,6 +775,8 @@ void SeitenpanelFrame::PageFocused(SeiteWidget& page)
 
 void SeitenpanelFrame::PageLeft(SeiteWidget& page)
 {
+    if (m_closing)
+        return;
     if (SeitenkopfWidget* header = HeaderAt(page.Slot())) {
         header->Kopf().QuasiFocus = false;
         header->update();
@@ -737,6 +786,8 @@ void SeitenpanelFrame::PageLeft(SeiteWidget& page)
 
 void SeitenpanelFrame::Hovered(int slot)
 {
+    if (m_closing)
+        return;
     SeiteWidget* page = PageAt(slot);
     if (page && window()->isActiveWindow() && page->isVisible() && !page->hasFocus())
         page->setFocus(Qt::MouseFocusReason);
@@ -777,6 +828,104 @@ void SeitenpanelFrame::CopySelection()
     const QString text = SelectionText();
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
+}
+
+QString SeitenpanelFrame::PagesText(int count)
+{
+    if (!m_band || m_current <= 0 || count <= 0)
+        return {};
+    const bool join = !m_hardLineEnds;
+    std::vector<QStringList> pages;
+    BookPagePlace place;
+    for (int page = m_current; page < m_current + count && page <= m_band->PageCount(); ++page) {
+        const PageModel model = m_band->ParsedPage(page);
+        if (page == m_current)
+            place = BookPageBefore(model, 100);
+        QStringList lines;
+        if (const auto text = ExtractText(model, true, 0, 0, join)) {
+            for (const QByteArray& line : *text)
+                lines << FromCp1252(NormaliseExtractedLine(line));
+        }
+        pages.push_back(lines);
+    }
+    QString text = JoinPageLines(pages).join(QStringLiteral("\r\n"));
+    CitationInput citation;
+    citation.path = contentsPathOf(*m_band, m_current);
+    citation.volumeTitle = m_band->GetTitle();
+    citation.page = m_current;
+    citation.wholePage = true;
+    citation.first = citation.last = citationPlace(*m_band, place);
+    return text + QStringLiteral("\r\n") + BuildCitation(citation);
+}
+
+void SeitenpanelFrame::CopyPages()
+{
+    if (!m_band || m_current <= 0)
+        return;
+    QDialog dialog(window());
+    dialog.setWindowTitle(QStringLiteral("Seiten kopieren"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Kopiert den Text der Seiten in die Zwischenablage."), &dialog));
+    layout->addWidget(new QLabel(QStringLiteral("Anzahl der Seiten ab aktueller Seite:"), &dialog));
+    auto* count = new QSpinBox(&dialog);
+    count->setRange(1, MaxCopyPages(m_band->PageCount(), m_current));
+    count->setValue(1);
+    layout->addWidget(count);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString text = PagesText(count->value());
+    QApplication::restoreOverrideCursor();
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)
+{
+    QMenu menu(this);
+    auto windowAction = [this](int index) { return index < m_pageMenuActions.size() ? m_pageMenuActions.at(index) : nullptr; };
+    if (QAction* copy = windowAction(0))
+        menu.addAction(copy);
+    menu.addAction(QStringLiteral("&Seiten kopieren ..."), this, &SeitenpanelFrame::CopyPages);
+    // The marking state and the passages arrive later: the marking entries stay disabled.
+    menu.addAction(QStringLiteral("&Markierung &kommentieren ..."))->setEnabled(false);
+    menu.addAction(QStringLiteral("Markierung &löschen"))->setEnabled(false);
+    for (int index : { 1, 2 }) {
+        if (QAction* a = windowAction(index))
+            menu.addAction(a);
+    }
+    bool wikipedia = false;
+    for (int index = 3; index < 7; ++index)
+        wikipedia = wikipedia || (windowAction(index) && windowAction(index)->isVisible());
+    if (wikipedia) {
+        menu.addSeparator();
+        for (int index = 3; index < 7; ++index)
+            menu.addAction(windowAction(index));
+    }
+    menu.addSeparator();
+    QAction* hits = menu.addAction(QStringLiteral("&Fundstellenliste aufbauen"));
+    hits->setVisible(page.HasMarkedRange());
+    hits->setEnabled(false); // the search panel comes later
+    menu.exec(global);
+}
+
+void SeitenpanelFrame::HeaderContextMenu(int, QPoint global)
+{
+    if (m_headerMenuActions.isEmpty())
+        return;
+    QMenu menu(this);
+    for (qsizetype i = 0; i < m_headerMenuActions.size(); ++i) {
+        // The contents entry is not offered in the menu.
+        if (i < 2 && m_headerMenuActions.at(i)->isVisible())
+            menu.addAction(m_headerMenuActions.at(i));
+    }
+    if (!menu.isEmpty())
+        menu.exec(global);
 }
 
 void SeitenpanelFrame::Release()

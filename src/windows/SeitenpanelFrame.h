@@ -1,9 +1,11 @@
 #pragma once
 
+#include "display/PageRenderer.h"
 #include "windows/PageCache.h"
 #include "windows/PagePanelLayout.h"
 #include "windows/PageSlots.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QSlider;
 class QKeyEvent;
 class QMouseEvent;
@@ -51,6 +54,11 @@ public:
     void SetShowGreek(bool on) { m_showGreek = on; }
     void SetHardLineEnds(bool on) { m_hardLineEnds = on; }
     void SetAutoImages(bool on) { m_autoImages = on; }
+    // Text colours 0-10 and the background, also given to the headers.
+    void SetColours(const PageColours& colours);
+    const PageColours& Colours() const { return m_colours; }
+    // The font of the page text (also the character tables'); lays the pages out again.
+    void SetPageFont(const QString& name);
 
     SeiteWidget* FocusedPage() const;
     int FocusedSlot() const { return m_focused; }
@@ -71,8 +79,21 @@ public:
     void CopySelection();
     void ClosePreview();
     void CloseHint();
+    QWidget* HintWindow() const { return m_hint; }
     void HandlePendingDoubleClick();
     void Release();
+
+    // The window's actions shown in the page's pop-up menu (copy, bibliographic
+    // note, facsimile, the four Wikipedia entries) and in the header's (screen
+    // page, book page, contents).
+    void SetPageMenuActions(QList<QAction*> actions) { m_pageMenuActions = std::move(actions); }
+    void SetHeaderMenuActions(QList<QAction*> actions) { m_headerMenuActions = std::move(actions); }
+    // The whole text of `count` pages from the current one on, with the citation as the last line.
+    QString PagesText(int count);
+    // "Seiten kopieren ...": asks for the number of pages and copies them.
+    void CopyPages();
+    void PageContextMenu(SeiteWidget& page, QPoint global);
+    void HeaderContextMenu(int slot, QPoint global);
 
     // Steps as the keys do: by k selected pages, or by halves in half-page mode.
     void Step(int k, bool forward);
@@ -137,12 +158,15 @@ private:
     bool m_showGreek = true;
     bool m_hardLineEnds = true;
     bool m_autoImages = true;
+    PageColours m_colours;
     bool m_closing = false;
     QPoint m_pressAt;
     QByteArray m_previewName;
     QPointer<QWidget> m_preview;
     QPointer<QWidget> m_hint;
     int m_pendingDoubleClick = 0;
+    QList<QAction*> m_pageMenuActions;
+    QList<QAction*> m_headerMenuActions;
 };
 
 }

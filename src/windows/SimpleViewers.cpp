@@ -15,6 +15,33 @@ namespace folianto {
 
 namespace {
 
+class HtmlView : public QTextBrowser
+{
+public:
+    HtmlView(QWidget* parent, Band* band)
+        : QTextBrowser(parent)
+        , m_band(band)
+    {
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type == QTextDocument::ImageResource && m_band && m_band->IsOpen()) {
+            const QString file = name.path().section(QLatin1Char('/'), -1);
+            const ImageLibrary::Picture picture = m_band->Images().Load(ToCp1252(file), 2, true);
+            if (!picture.image.isNull())
+                return picture.image;
+        }
+        // Nothing is fetched from the network or from outside the search paths.
+        if (name.scheme().isEmpty() || name.isLocalFile())
+            return QTextBrowser::loadResource(type, name);
+        return {};
+    }
+
+private:
+    Band* m_band;
+};
+
 void showOwned(QWidget* window, const QString& title, QSize size)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -57,9 +84,9 @@ void ShowTableWindow(QWidget* owner, const QString& path)
     showOwned(view, path.section(QLatin1Char('/'), -1), QSize(800, 600));
 }
 
-void ShowHtmlWindow(QWidget* owner, const QString& html, const QString& baseFolder)
+void ShowHtmlWindow(QWidget* owner, const QString& html, const QString& baseFolder, Band* band)
 {
-    auto* view = new QTextBrowser(owner);
+    auto* view = new HtmlView(owner, band);
     view->setWindowFlag(Qt::Window);
     view->setObjectName(QStringLiteral("HtmlFenster"));
     view->setOpenLinks(false);

@@ -12,6 +12,7 @@ class Band;
 // opened them (the full image viewer, table and HTML windows come later).
 void ShowPictureWindow(QWidget* owner, Band& band, const QString& name);
 void ShowTableWindow(QWidget* owner, const QString& path);
-void ShowHtmlWindow(QWidget* owner, const QString& html, const QString& baseFolder);
+// Pictures the page refers to come from the volume's image library.
+void ShowHtmlWindow(QWidget* owner, const QString& html, const QString& baseFolder, Band* band);
 
 }

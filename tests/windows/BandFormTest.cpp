@@ -83,16 +83,20 @@ void Click(QWidget& widget, QPoint press, QPoint release)
     QApplication::sendEvent(&widget, &up);
 }
 
-// The centre of the first link atom of the focused page.
-QPoint LinkPoint(SeiteWidget& page)
+// The centres of the links of a page, one per line.
+std::vector<QPoint> LinkPoints(SeiteWidget& page)
 {
+    std::vector<QPoint> points;
     const PageLayout* layout = page.Layout();
+    int lastTop = -1;
     for (int atom = 1; layout && atom <= layout->atomCount(); ++atom) {
         const AtomLayout& a = layout->atom(atom);
-        if (a.isLink && a.right > a.left)
-            return QPoint((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2);
+        if (a.isLink && a.right > a.left && a.top != lastTop) {
+            points.emplace_back((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2);
+            lastTop = a.top;
+        }
     }
-    return {};
+    return points;
 }
 
 }
@@ -184,6 +188,34 @@ TEST(BandForm, RequestsOutsideTheSelectionAreIgnored)
     EXPECT_EQ(w.shownPages(), std::vector<int>({ 19, 20 }));
 }
 
+TEST(BandForm, RestrictingMovesToTheFirstSelectedPageAtOrAfterTheCurrentOne)
+{
+    ReadingWindow w;
+    w.form->RequestPage(nullptr, 2, false, 0, 0, 5);
+    Fundstellen* selection = w.band->Selection();
+    selection->Clear();
+    for (int page = 10; page <= 20; ++page)
+        selection->Add(page);
+    w.form->ApplyRestriction(true);
+    EXPECT_EQ(w.form->CurrentPage(), 10);
+    EXPECT_TRUE(w.form->windowTitle().endsWith(" [Unbenannte Auswahl]"));
+
+    // From page 30 none follows: page 1 is requested, and ignored as it is not selected.
+    selection->SetAll();
+    w.form->RequestPage(nullptr, 2, false, 0, 0, 30);
+    selection->Clear();
+    for (int page = 10; page <= 20; ++page)
+        selection->Add(page);
+    w.form->ApplyRestriction(true, "Kapitel");
+    EXPECT_EQ(w.form->CurrentPage(), 30);
+    EXPECT_EQ(w.focused().PageNumber(), 30);
+    EXPECT_TRUE(w.form->windowTitle().endsWith(" [Kapitel]"));
+
+    selection->SetAll();
+    w.form->ApplyRestriction(false);
+    EXPECT_FALSE(w.form->windowTitle().contains("["));
+}
+
 TEST(BandForm, PageChangesAreAnnounced)
 {
     ReadingWindow w;
@@ -197,10 +229,20 @@ TEST(BandForm, PageChangesAreAnnounced)
 TEST(BandForm, LinkClickFollowsOnlyWithinTwoPixels)
 {
     ReadingWindow w;
-    const QPoint link = LinkPoint(w.focused());
-    ASSERT_FALSE(link.isNull());
+    const std::vector<QPoint> links = LinkPoints(w.focused());
+    ASSERT_EQ(links.size(), 2u);
+    const QPoint link = links[0];
     Click(w.focused(), link, link + QPoint(3, 0));
     EXPECT_EQ(w.form->CurrentPage(), 1);
+
+    // A link to a picture file goes to the picture viewer by its name.
+    QStringList pictures;
+    QObject::connect(&w.panel(), &SeitenpanelFrame::picturePathRequested,
+        [&pictures](const QString& name) { pictures << name; });
+    Click(w.focused(), links[1], links[1]);
+    EXPECT_EQ(pictures, QStringList({ "Bild.jpg" }));
+    EXPECT_EQ(w.form->CurrentPage(), 1);
+
     Click(w.focused(), link, link + QPoint(2, -2));
     EXPECT_EQ(w.form->CurrentPage(), 5);
 }
@@ -282,4 +324,79 @@ TEST(BandForm, LeftPanelsCanBeAdded)
     w.trigger("ZweiSeitenAction");
     w.trigger("InhaltAction");
     EXPECT_EQ(w.form->PageMode(), PageMode::OnePage);
+}
+
+TEST(BandForm, CopiesMarkedTextAndPagesWithTheirCitation)
+{
+    ReadingWindow w;
+    w.form->RequestPage(nullptr, 2, false, 0, 0, 2);
+    SeiteWidget& page = w.focused();
+    const PageLayout* layout = page.Layout();
+    ASSERT_NE(layout, nullptr);
+    auto centre = [layout](int atom) {
+        const AtomLayout& a = layout->atom(atom);
+        return QPoint((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2);
+    };
+    // Drag over "Seite 2" with the temporary pen.
+    QMouseEvent down(QEvent::MouseButtonPress, centre(1), page.mapToGlobal(centre(1)), Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(&page, &down);
+    QMouseEvent move(QEvent::MouseMove, centre(3), page.mapToGlobal(centre(3)), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(&page, &move);
+    QMouseEvent up(QEvent::MouseButtonRelease, centre(3), page.mapToGlobal(centre(3)), Qt::LeftButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(&page, &up);
+    EXPECT_TRUE(page.HasMarkedRange());
+    const QString marked = w.panel().SelectionText();
+    EXPECT_TRUE(marked.startsWith("Seite 2\r\n")) << marked.toStdString();
+    EXPECT_TRUE(marked.endsWith(", S. 2]")) << marked.toStdString();
+    EXPECT_FALSE(marked.contains("Zeile"));
+
+    const QString pages = w.panel().PagesText(3);
+    EXPECT_TRUE(pages.startsWith("Seite 2\r\n")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("Seite 4\r\n"));
+    EXPECT_FALSE(pages.contains("Seite 5"));
+    EXPECT_TRUE(pages.endsWith(", S. 2]"));
+}
+
+TEST(BandForm, GreekPassagesShowAHintAndTheHeaderFollowsThePointer)
+{
+    ReadingWindow w;
+    w.form->RequestPage(nullptr, 2, false, 0, 0, 2);
+    SeiteWidget& page = w.focused();
+    const PageLayout* layout = page.Layout();
+    QPoint greek;
+    for (int atom = 1; atom <= layout->atomCount(); ++atom) {
+        if (page.Page()->model.atomText(atom) == QByteArrayView("lo/gos")) {
+            const AtomLayout& a = layout->atom(atom);
+            greek = QPoint((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2);
+        }
+    }
+    ASSERT_FALSE(greek.isNull());
+    QMouseEvent over(QEvent::MouseMove, greek, page.mapToGlobal(greek), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&page, &over);
+    ASSERT_NE(w.panel().HintWindow(), nullptr);
+    EXPECT_GE(w.panel().HintWindow()->width(), 8);
+    // Moving away to plain text closes it.
+    QMouseEvent away(QEvent::MouseMove, QPoint(2, 2), page.mapToGlobal(QPoint(2, 2)), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(&page, &away);
+    EXPECT_EQ(w.panel().HintWindow(), nullptr);
+}
+
+TEST(BandForm, DoubleClickShowsThatPageAlone)
+{
+    ReadingWindow w;
+    w.trigger("ZweiSeitenAction");
+    SeiteWidget* right = w.panel().PageAt(1);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->PageNumber(), 2);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPoint(20, 20), right->mapToGlobal(QPoint(20, 20)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(right, &twice);
+    w.panel().HandlePendingDoubleClick();
+    EXPECT_EQ(w.form->PageMode(), PageMode::OnePage);
+    EXPECT_EQ(w.form->CurrentPage(), 2);
+    EXPECT_EQ(w.shownPages(), std::vector<int>({ 2 }));
 }

@@ -1,4 +1,5 @@
 #include "volume/VolumeFolder.h"
+#include "windows/CopyPages.h"
 #include "windows/PageLinks.h"
 #include "windows/PagePanelLayout.h"
 #include "windows/PageSlots.h"
@@ -330,4 +331,17 @@ TEST(PageLinks, WikipediaSourcePage)
     EXPECT_TRUE(hostile.contains("<strong>&lt;script&gt;x&lt;/script&gt;&quot;&amp;b=c</strong>"));
     EXPECT_TRUE(hostile.contains("/wiki/%3Cscript%3Ex%3C%2Fscript%3E%22%26b%3Dc\""));
     EXPECT_EQ(WikipediaAddress("A&B", 2), "https://de.wikipedia.org/w/wiki.phtml?title=A%26B&action=edit");
+}
+
+TEST(CopyPages, RunOnWordsJoinAcrossPages)
+{
+    // Three pages; the first ends in a word running on to the second.
+    const QStringList joined = JoinPageLines({ { "Erste Zeile", "ein Wort+++" }, { "fortgesetzt hier", "Ende zwei" },
+        { "Seite drei+++" } });
+    EXPECT_EQ(joined, QStringList({ "Erste Zeile", "ein Wortfortgesetzt hier", "Ende zwei", "Seite drei" }));
+    // An empty page between keeps the mark for the page after it.
+    EXPECT_EQ(JoinPageLines({ { "a+++" }, {}, { "b" } }), QStringList({ "ab" }));
+    EXPECT_EQ(MaxCopyPages(500, 1), 100);
+    EXPECT_EQ(MaxCopyPages(500, 450), 51);
+    EXPECT_EQ(MaxCopyPages(10, 10), 1);
 }
