@@ -28,7 +28,6 @@ int synthetic(const QStringList& args)
         return 2;
     }
     QString error;
-    // The contents tree writer is not part of this program yet; the volume has no tree.
     if (!folianto::authoring::WriteSyntheticVolume(options, {}, &error)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
