@@ -343,6 +343,7 @@ void InhaltFrame::SetRestricted(bool restricted)
     }
     m_tree->setPalette(palette);
     applyVisibility();
+    emit restrictionChanged(restricted, m_selectionName);
 }
 
 // Hides the nodes the marks hide; only the topmost of a hidden branch needs it.
@@ -385,8 +386,9 @@ bool InhaltFrame::LoadSelectionFrom(const QString& path)
     }
     m_model->marksReset();
     const QFileInfo file(path);
+    m_selectionName = file.completeBaseName();
     if (Fundstellen* selection = m_band.Selection())
-        selection->SetName(file.completeBaseName());
+        selection->SetName(m_selectionName);
     m_globals.SetAuswahlPath(WithTrailingSlash(file.absolutePath()));
     ShowLevel(1);
     SetRestricted(true);

@@ -97,6 +97,9 @@ signals:
     // The window is asked to show the page; `toText` brings the text to the
     // front (double click or Enter).
     void pageRequested(int page, bool toText);
+    // The volume was restricted to its selection or set free again; `name`
+    // is the selection file's name once one was loaded, empty otherwise.
+    void restrictionChanged(bool restricted, const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -137,6 +140,7 @@ private:
     bool m_checkBoxes = false;
     bool m_following = false;
     std::vector<int> m_hiddenNodes;
+    QString m_selectionName;
 };
 
 }

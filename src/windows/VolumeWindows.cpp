@@ -26,14 +26,17 @@ void bindToPanel(QAction* windowAction, QAction* panelAction)
 
 }
 
-BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band)
+BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool fromCD)
 {
     auto* window = new BandForm(globals, prompts);
+    window->SetFromCD(fromCD);
     window->SetBand(band);
     auto* contents = new InhaltFrame(band, globals, prompts);
     window->SetLeftPanel(BandForm::InhaltPanel, contents);
     QObject::connect(contents, &InhaltFrame::pageRequested, window,
         [window, contents](int page, bool toText) { window->RequestPage(contents, 0, toText, 0, 0, page); });
+    QObject::connect(contents, &InhaltFrame::restrictionChanged, window,
+        [window](bool restricted, const QString& name) { window->ApplyRestriction(restricted, name); });
     // Pages turned elsewhere: the tree follows without asking back.
     QObject::connect(window, &BandForm::pageChanged, contents, [contents](int page, int mode) {
         if (mode == 1 || mode == 2)
@@ -59,11 +62,17 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band)
 
 void ConnectVolumeWindows(LibForm& library, Globals& globals, Prompts& prompts)
 {
-    library.setVolumeWindowFactory([&library, &globals, &prompts](Band& band) -> QWidget* {
-        BandForm* window = MakeVolumeWindow(globals, prompts, band);
-        QObject::connect(window, &BandForm::optionsChanged, &library, &LibForm::ApplyOptionsToAll);
-        return window;
-    });
+    for (const bool fromCD : { false, true }) {
+        VolumeWindowFactory factory = [&library, &globals, &prompts, fromCD](Band& band) -> QWidget* {
+            BandForm* window = MakeVolumeWindow(globals, prompts, band, fromCD);
+            QObject::connect(window, &BandForm::optionsChanged, &library, &LibForm::ApplyOptionsToAll);
+            return window;
+        };
+        if (fromCD)
+            library.setCDWindowFactory(std::move(factory));
+        else
+            library.setVolumeWindowFactory(std::move(factory));
+    }
     library.setVolumeOptionsApply([](QWidget* window) {
         if (auto* volumeWindow = qobject_cast<BandForm*>(window))
             volumeWindow->ApplyOptions();

@@ -95,6 +95,7 @@ TEST(VolumeWindowContents, TickedEntriesLimitNavigation)
     contents.model()->setNodeChecked(5, false); // pages 9 to 12
     form.action(QStringLiteral("InhaltAuswahlAction"))->trigger();
     ASSERT_TRUE(contents.restricted());
+    EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" [Unbenannte Auswahl]"))) << form.windowTitle().toStdString();
 
     contents.focusNode(2);
     EXPECT_EQ(form.CurrentPage(), 3);
