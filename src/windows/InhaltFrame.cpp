@@ -57,6 +57,12 @@ private:
     bool m_wasEnabled;
 };
 
+// "Auswahldatei|*.aus05" as Qt's file dialogs write it.
+QString selectionDialogFilter(int major)
+{
+    return SelectionFile::DialogFilter(major).replace(QLatin1Char('|'), QLatin1String(" (")) + QLatin1Char(')');
+}
+
 // The wait cursor for the length of a scope.
 struct WaitCursor
 {
@@ -370,8 +376,8 @@ void InhaltFrame::applyVisibility()
 bool InhaltFrame::LoadSelection()
 {
     const int major = m_band.GetVolumeNumber();
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Auswahl laden"),
-        m_globals.GetAuswahlPath(), SelectionFile::DialogFilter(major).replace(QLatin1Char('|'), QLatin1String(" (")) + QLatin1Char(')'));
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Auswahl laden"), m_globals.GetAuswahlPath(), selectionDialogFilter(major));
     if (path.isEmpty())
         return false;
     return LoadSelectionFrom(path);
@@ -401,8 +407,8 @@ void InhaltFrame::SaveSelection()
     const Fundstellen* selection = m_band.Selection();
     const QString name = selection && !selection->Name().isEmpty() ? selection->Name() : QStringLiteral("Auswahl");
     const QString proposal = m_globals.GetAuswahlPath() + name + QLatin1Char('.') + SelectionFile::Extension(major);
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Auswahl speichern"), proposal,
-        SelectionFile::DialogFilter(major).replace(QLatin1Char('|'), QLatin1String(" (")) + QLatin1Char(')'));
+    const QString path
+        = QFileDialog::getSaveFileName(this, QStringLiteral("Auswahl speichern"), proposal, selectionDialogFilter(major));
     if (!path.isEmpty())
         SaveSelectionTo(path);
 }

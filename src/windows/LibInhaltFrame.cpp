@@ -71,8 +71,6 @@ private:
 
 LibInhaltFrame::LibInhaltFrame(Baende& baende, Globals& globals, Prompts& prompts, QWidget* parent)
     : QWidget(parent)
-    , m_baende(baende)
-    , m_globals(globals)
     , m_prompts(prompts)
     , m_model(std::make_unique<LibInhaltModel>(baende, UIColours(globals.Screen().colourDepth)))
 {

@@ -57,8 +57,6 @@ private:
     bool inScope(int row) const;
     void openFocused();
 
-    Baende& m_baende;
-    Globals& m_globals;
     Prompts& m_prompts;
     std::unique_ptr<LibInhaltModel> m_model;
     NavBar* m_navBar = nullptr;
