@@ -210,7 +210,10 @@ void InhaltFrame::BuildTree()
     m_pageIndex = InhaltPageIndex(m_band.Contents());
     m_hiddenNodes.clear();
     ShowLevel(1);
+    // The window chooses its first page itself; the start here asks for none.
+    m_following = true;
     focusNode(Inhalt::TitleNode);
+    m_following = false;
     if (m_tree->isVisible())
         m_tree->setFocus();
 }
