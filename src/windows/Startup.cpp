@@ -2,10 +2,10 @@
 
 #include "app/Globals.h"
 #include "volume/Baende.h"
-#include "windows/BandForm.h"
 #include "windows/Cursors.h"
 #include "windows/LibForm.h"
 #include "windows/PathSelectionForm.h"
+#include "windows/VolumeWindows.h"
 #include "windows/WidgetPrompts.h"
 
 #include <QApplication>
@@ -46,12 +46,7 @@ StartedLibrary RunStartup(Globals& globals, const InstallFolderChooser& chooser)
     QApplication::setApplicationDisplayName(QStringLiteral("Folianto"));
     library.prompts = std::make_unique<WidgetPrompts>();
     library.window = std::make_unique<LibForm>(globals, *library.baende, *library.prompts);
-    Prompts* prompts = library.prompts.get();
-    library.window->setVolumeWindowFactory([&globals, prompts](Band& band) -> QWidget* {
-        auto* window = new BandForm(globals, *prompts);
-        window->SetBand(band);
-        return window;
-    });
+    ConnectVolumeWindows(*library.window, globals, *library.prompts);
     return library;
 }
 
