@@ -145,7 +145,7 @@ private:
     {
         emitCode(Token::Blank);
         m_blankPending = false;
-        m_block.breaks.push_back(static_cast<int>(t().size()));
+        m_block.wordBreaks.push_back({ static_cast<int>(t().size()), -1 });
     }
 
     void addText(QStringView chars)
@@ -170,9 +170,9 @@ private:
             if (e.offset >= at)
                 e.offset += by;
         }
-        for (int& b : m_block.breaks) {
-            if (b > at)
-                b += by;
+        for (WordBreak& b : m_block.wordBreaks) {
+            if (b.offset > at)
+                b.offset += by;
         }
     }
 
@@ -184,7 +184,7 @@ private:
             if (m_glue) {
                 // A blank after a command that closed a word: the word gets its blank.
                 t()[m_lastWordLength] = static_cast<char>(t()[m_lastWordLength] | static_cast<char>(Token::SpaceAfterFlag));
-                m_block.breaks.push_back(static_cast<int>(t().size()));
+                m_block.wordBreaks.push_back({ static_cast<int>(t().size()), m_lastWordLength });
                 m_glue = false;
             } else if (m_objectBefore) {
                 m_blankPending = true;
@@ -223,7 +223,7 @@ private:
         m_objectBefore = false;
         if (blank) {
             m_glue = false;
-            m_block.breaks.push_back(static_cast<int>(t().size()));
+            m_block.wordBreaks.push_back({ static_cast<int>(t().size()), m_lastWordLength });
         } else {
             m_glue = true;
             m_glueAt = static_cast<int>(t().size());
@@ -506,13 +506,11 @@ private:
             m_blankPending = false;
             emitCode(Token::HardBreak);
             m_glue = false;
-            m_block.breaks.push_back(static_cast<int>(t().size()));
         } else if (name == QLatin1String("soft")) {
             beforeToken();
             m_blankPending = false;
             emitCode(Token::SoftBreak);
             m_glue = false;
-            m_block.breaks.push_back(static_cast<int>(t().size()));
         } else if (name == QLatin1String("gap")) {
             beforeToken();
             emitCode(Token::HalfLine);

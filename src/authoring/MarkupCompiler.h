@@ -21,11 +21,19 @@ struct BlockEvent
     QByteArray text; // coded title, keyword or siglum; normalised target name; picture name
 };
 
+// A place between two words where a line may end.
+struct WordBreak
+{
+    int offset = 0; // where a soft line break would go
+    int flagAt = -1; // the length byte of the word whose blank flag gives the gap, -1 for none
+};
+
 // A paragraph (or heading) as page text tokens, ending with a hard line break.
 struct TextBlock
 {
     QByteArray tokens;
-    std::vector<int> breaks; // offsets between words where the block may be split, ascending
+    std::vector<WordBreak> wordBreaks; // ascending
+    std::vector<int> breaks; // line starts, once the lines are broken: where the block may be split
     std::vector<BlockEvent> events;
     bool newPage = false;      // starts a new screen page
     bool keepWithNext = false; // a heading: never the last block of a page

@@ -64,6 +64,90 @@ int PageFitter::Bottom(const QByteArray& pageText, bool showBookPages)
     return bottom;
 }
 
+void PageFitter::BreakLines(TextBlock& block)
+{
+    QByteArray text = block.tokens;
+    text.append(static_cast<char>(Token::EndOfPage));
+    // Centred and right-aligned lines move their atoms; measured unaligned,
+    // the positions keep adding up. Code 9 is a one-byte token without meaning.
+    for (qsizetype pos = 0; pos < text.size();) {
+        const int size = TokenSize(text, pos);
+        if (size <= 0)
+            break;
+        const auto code = static_cast<std::uint8_t>(text[pos]);
+        if (code >= Token::CentreOn && code <= Token::RightOff)
+            text[pos] = 9;
+        pos += size;
+    }
+    const PageModel model = parse(text);
+    LayoutOptions options;
+    options.justifiedFormat = true;
+    // Laid out without line breaks, the atoms stand on one long line: their x
+    // positions add up, and a line ending at a gap starts the next line at the
+    // left margin, moved by the gap's x.
+    const PageLayout layout = LayoutPage(model, m_metrics, DisplayFonts::Global(), m_geometry, options);
+    const int left = m_geometry.leftMargin;
+    const int right = m_geometry.width - m_geometry.rightMargin;
+    const std::vector<WordBreak>& gaps = block.wordBreaks;
+    std::vector<std::size_t> chosen;
+    std::size_t next = 0;
+    int pending = -1;
+    bool pendingStarted = false;
+    int pendingStart = 0;
+    int shift = 0;
+    for (int a = 1; a <= model.AtomCount(); ++a) {
+        const Atom& atom = model.atom(a);
+        if (!atom.inserted && atom.offset >= 0) {
+            while (next < gaps.size() && gaps[next].offset <= atom.offset) {
+                pending = static_cast<int>(next++);
+                pendingStarted = false;
+            }
+        }
+        const std::uint8_t code = atom.code;
+        if (code == Token::HardBreak || code == Token::SoftBreak || code == Token::Picture || code == Token::Tab
+            || code == Token::AbsoluteY) {
+            // The layout starts a new line (or a new x) here itself.
+            shift = 0;
+            pending = -1;
+            continue;
+        }
+        const bool content = code == Token::Word || code == Token::InlinePicture;
+        if (!content && code != Token::Blanks && code != Token::Blank)
+            continue;
+        const AtomLayout& l = layout.atom(a);
+        if (pending >= 0 && !pendingStarted) {
+            pendingStart = l.left;
+            pendingStarted = true;
+        }
+        if (content && l.right - shift > right && pending >= 0 && pendingStarted && pendingStart - shift > left) {
+            chosen.push_back(static_cast<std::size_t>(pending));
+            shift = pendingStart - left;
+            pending = -1;
+        }
+    }
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+        const WordBreak& gap = gaps[*it];
+        if (gap.flagAt >= 0)
+            block.tokens[gap.flagAt] = static_cast<char>(block.tokens[gap.flagAt] & ~static_cast<char>(Token::SpaceAfterFlag));
+        block.tokens.insert(gap.offset, static_cast<char>(Token::SoftBreak));
+        for (BlockEvent& e : block.events) {
+            if (e.offset >= gap.offset)
+                ++e.offset;
+        }
+    }
+    block.wordBreaks.clear();
+    block.breaks.clear();
+    for (qsizetype pos = 0; pos < block.tokens.size();) {
+        const int size = TokenSize(block.tokens, pos);
+        if (size <= 0)
+            break;
+        const auto code = static_cast<std::uint8_t>(block.tokens[pos]);
+        pos += size;
+        if ((code == Token::HardBreak || code == Token::SoftBreak) && pos < block.tokens.size())
+            block.breaks.push_back(static_cast<int>(pos));
+    }
+}
+
 bool PageFitter::Fits(const QByteArray& pageText)
 {
     if (pageText.size() > MaxPageBytes)

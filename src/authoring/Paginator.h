@@ -23,6 +23,12 @@ public:
     PageFitter();
 
     bool Fits(const QByteArray& pageText);
+
+    // Ends the lines of a block where the page is full: a soft line break
+    // (token 139) at the last gap between words that keeps the line inside the
+    // margins, measured with the page layout itself. Fills `breaks` with the
+    // line starts, where pagination may split the block.
+    void BreakLines(TextBlock& block);
     // The lowest bottom edge of the page's laid-out atoms and the limit it must
     // not pass, in logical units.
     int Bottom(const QByteArray& pageText, bool showBookPages);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace folianto::authoring {
@@ -82,12 +83,56 @@ struct Author
     std::vector<Quotation> quotations;
 };
 
+
+// "Heinz von Förster - Wissen und Gewissen. 1993" -> the name "Heinz von
+// Förster" and the rest: the name ends at a bracket, comma or dash, or at the
+// first word in lower case that is no particle of a name, or at a number.
+std::pair<QString, QString> splitAuthor(const QString& author)
+{
+    static const QStringList particles { QStringLiteral("von"), QStringLiteral("van"), QStringLiteral("de"),
+        QStringLiteral("der"), QStringLiteral("den"), QStringLiteral("zu"), QStringLiteral("la"), QStringLiteral("le"),
+        QStringLiteral("di"), QStringLiteral("da"), QStringLiteral("du"), QStringLiteral("del"), QStringLiteral("y"),
+        QStringLiteral("al"), QStringLiteral("ibn"), QStringLiteral("bin") };
+    qsizetype cut = author.size();
+    for (const QString& sep : { QStringLiteral(" ("), QStringLiteral(", "), QStringLiteral(" - "), QStringLiteral(": ") }) {
+        const qsizetype at = author.indexOf(sep);
+        if (at > 0)
+            cut = std::min(cut, at);
+    }
+    const QStringList words = author.left(cut).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList name;
+    for (const QString& word : words) {
+        const QChar first = word[0];
+        if (!name.isEmpty() && (first.isDigit() || (first.isLower() && !particles.contains(word))))
+            break;
+        name.append(word);
+    }
+    const QString joined = name.join(QLatin1Char(' '));
+    QString rest = author.mid(author.indexOf(joined) + joined.size()).trimmed();
+    while (rest.startsWith(QLatin1Char(',')) || rest.startsWith(QLatin1Char('-')) || rest.startsWith(QLatin1Char(':')))
+        rest = rest.mid(1).trimmed();
+    return { joined, rest };
+}
+
+// The surname first: the last word of the name that is no particle.
 QString listedName(const QString& name)
 {
-    const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
-    if (blank <= 0)
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
         return name;
-    return name.mid(blank + 1) + QStringLiteral(", ") + name.left(blank);
+    qsizetype last = words.size() - 1;
+    while (last > 0 && words[last][0].isLower())
+        --last;
+    // "Plinius der Ältere": an epithet, not a surname.
+    if (last == 0 || words[last - 1] == QLatin1String("der") || words[last - 1] == QLatin1String("die"))
+        return name;
+    return words.mid(last).join(QLatin1Char(' ')) + QStringLiteral(", ") + words.mid(0, last).join(QLatin1Char(' '));
+}
+
+// "#" separates keyword and page in the register file.
+QString registerKeyword(QString text)
+{
+    return text.remove(QLatin1Char('#')).trimmed();
 }
 
 QString initialOf(const QString& key)
@@ -127,17 +172,9 @@ bool ConvertQuotations(const QString& fortuneFile, const QString& sourceFile, QS
         entry.clear();
         if (q.text.isEmpty())
             return;
-        QString name = q.author;
-        qsizetype cut = name.size();
-        for (const QString& sep : { QStringLiteral(" ("), QStringLiteral(", ") }) {
-            const qsizetype at = name.indexOf(sep);
-            if (at > 0)
-                cut = std::min(cut, at);
-        }
-        q.extra = name.mid(cut).trimmed();
-        if (q.extra.startsWith(QLatin1Char(',')))
-            q.extra = q.extra.mid(1).trimmed();
-        name = name.left(cut).trimmed();
+        const auto [name0, extra] = splitAuthor(q.author);
+        QString name = name0;
+        q.extra = extra;
         if (name.isEmpty())
             name = QStringLiteral("Unbekannt");
         Author& a = authors[name];
@@ -174,13 +211,13 @@ bool ConvertQuotations(const QString& fortuneFile, const QString& sourceFile, QS
             letter = initial;
             out += QStringLiteral("= %1\n\n").arg(escaped(letter));
         }
-        out += QStringLiteral("== %1\n\\entry{%1}\n\n").arg(escaped(a->listed));
+        out += QStringLiteral("== %1 \\entry{%2}\n\n").arg(escaped(a->listed), escaped(registerKeyword(a->listed)));
         for (const Quotation& q : a->quotations) {
             out += QStringLiteral("\\tag{Zitat}{%1}\n\n").arg(escaped(q.text));
             QString line = QStringLiteral("\\right{– \\tag{Autor}{\\i{%1}}").arg(escaped(q.author));
             if (!q.extra.isEmpty())
                 line += QStringLiteral(", ") + escaped(q.extra);
-            out += line + QStringLiteral("}\n\\gap\n\n");
+            out += line + QStringLiteral("}\\gap\n\n");
         }
     }
     return writeText(sourceFile, out, error);
@@ -253,7 +290,9 @@ bool ConvertDictionary(const QString& dictionaryFile, const QString& sourceFile,
             pair = thisPair;
             out += QStringLiteral("==* %1\n").arg(escaped(pair));
         }
-        out += QStringLiteral("\\entry{%1}").arg(escaped(e.headword));
+        const QString keyword = registerKeyword(e.headword);
+        if (!keyword.isEmpty())
+            out += QStringLiteral("\\entry{%1}").arg(escaped(keyword));
         if (e.german.size() == e.english.size()) {
             for (qsizetype i = 0; i < e.german.size(); ++i) {
                 if (i > 0)

@@ -141,6 +141,9 @@ void build(const QString& sourcePath, const QString& outDir, BuildResult& result
     tell(QStringLiteral("%1 Absätze gelesen").arg(blocks.size()));
 
     PageFitter fitter;
+    for (TextBlock& block : blocks)
+        fitter.BreakLines(block);
+    tell(QStringLiteral("Zeilen umbrochen"));
     const std::vector<PagePlan> plans = Paginate(blocks, fitter, result.warnings, [&](int pages, int done) {
         tell(QStringLiteral("%1 Seiten umbrochen (%2 von %3 Absätzen)").arg(pages).arg(done).arg(blocks.size()));
     });
