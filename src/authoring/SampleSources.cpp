@@ -213,7 +213,8 @@ bool ConvertQuotations(const QString& fortuneFile, const QString& sourceFile, QS
         }
         out += QStringLiteral("== %1 \\entry{%2}\n\n").arg(escaped(a->listed), escaped(registerKeyword(a->listed)));
         for (const Quotation& q : a->quotations) {
-            out += QStringLiteral("\\tag{Zitat}{%1}\n\n").arg(escaped(q.text));
+            // One paragraph: a quotation never leaves its author line to the next page.
+            out += QStringLiteral("\\tag{Zitat}{%1}\\br\n").arg(escaped(q.text));
             QString line = QStringLiteral("\\right{– \\tag{Autor}{\\i{%1}}").arg(escaped(q.author));
             if (!q.extra.isEmpty())
                 line += QStringLiteral(", ") + escaped(q.extra);
