@@ -67,18 +67,18 @@ std::optional<ContentsTreeFiles> BuildContentsTree(const QByteArray& volumeTitle
     int previousPage = 1;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ContentsEntry& entry = entries[i];
-        const QString where = QStringLiteral("Eintrag %1: ").arg(i + 1);
+        const auto where = [i] { return QStringLiteral("Eintrag %1: ").arg(i + 1); };
         if (entry.level < 1 || entry.level > previousLevel + 1) {
-            fail(error, where + QStringLiteral("Ebene %1 folgt nicht auf Ebene %2.").arg(entry.level).arg(previousLevel));
+            fail(error, where() + QStringLiteral("Ebene %1 folgt nicht auf Ebene %2.").arg(entry.level).arg(previousLevel));
             return std::nullopt;
         }
         if (holdsLineEnd(entry.title) || entry.title.startsWith(' ')) {
-            fail(error, where + QStringLiteral("Der Titel darf weder mit einem Leerzeichen beginnen noch einen Zeilenwechsel enthalten."));
+            fail(error, where() + QStringLiteral("Der Titel darf weder mit einem Leerzeichen beginnen noch einen Zeilenwechsel enthalten."));
             return std::nullopt;
         }
         if (withPages && (entry.page < previousPage || entry.page > lastPage)) {
-            fail(error, where + QStringLiteral("Seite %1 liegt nicht zwischen %2 und %3.")
-                                    .arg(entry.page).arg(previousPage).arg(lastPage));
+            fail(error, where() + QStringLiteral("Seite %1 liegt nicht zwischen %2 und %3.")
+                                      .arg(entry.page).arg(previousPage).arg(lastPage));
             return std::nullopt;
         }
         files.dki += QByteArray(entry.level, ' ') + entry.title + "\r\n";
