@@ -27,7 +27,7 @@ build_sample() { # folder converter-option input
   echo "samples: baue $folder aus $input" >&2
   local start=$SECONDS
   "$bin/folianto-build" "$option" "$input" "$work/$folder.fvs"
-  rm -f "$stamp"
+  rm -rf "${library:?}/$folder"
   "$bin/folianto-build" "$work/$folder.fvs" "$library/$folder" 2> "$work/$folder.log" || {
     cat "$work/$folder.log" >&2
     return 1

@@ -276,7 +276,7 @@ bool ConvertDictionary(const QString& dictionaryFile, const QString& sourceFile,
     out += QStringLiteral("# Aus trans-de-en, erzeugt von folianto-build --woerterbuch\n"
                           "volume: 102\nedition: 1\ntitle: Wörterbuch Deutsch–Englisch\n"
                           "mark1: Buchstabe\nmark2: Abschnitt\n"
-                          "tag: Deutsch\ntag: Englisch\ngroup: Stichwörter\nbreak-level: 2\ncover-colour: #1F4E79\n---\n");
+                          "tag: Deutsch\ntag: Englisch\ngroup: Stichwörter\nbreak-level: 1\ncover-colour: #1F4E79\n---\n");
     QString letter, pair;
     for (const DictionaryEntry& e : entries) {
         const QString initial = initialOf(e.key);

@@ -138,6 +138,16 @@ void build(const QString& sourcePath, const QString& outDir, BuildResult& result
     CompiledText compiled = CompileMarkup(source.text, source.firstTextLine, manifest);
     result.warnings += compiled.warnings;
     std::vector<TextBlock>& blocks = compiled.blocks;
+    // Screen page 1 belongs to the volume's own title in the contents: it is
+    // the title page, and the text begins on page 2.
+    QString titleMarkup = manifest.title;
+    titleMarkup.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('{'), QStringLiteral("\\{"))
+        .replace(QLatin1Char('}'), QStringLiteral("\\}"));
+    CompiledText titlePage = CompileMarkup(QStringLiteral("\\gap\\gap\\gap\\gap\\center{\\size{1}{%1}}").arg(titleMarkup), 0, manifest);
+    if (!blocks.empty())
+        blocks.front().newPage = true;
+    blocks.insert(blocks.begin(), titlePage.blocks.begin(), titlePage.blocks.end());
     tell(QStringLiteral("%1 Absätze gelesen").arg(blocks.size()));
 
     PageFitter fitter;
