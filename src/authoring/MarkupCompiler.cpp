@@ -14,6 +14,12 @@ namespace folianto::authoring {
 namespace {
 
 constexpr int MaxWordBytes = 127;
+// Words above this length may end a line inside; parts are at most
+// LongWordPart and, where cut at a hyphen, at least MinWordPart bytes.
+constexpr int LongWordBytes = 36;
+constexpr int LongWordPart = 18;
+constexpr int MinWordPart = 5;
+static_assert(LongWordPart < MaxWordBytes);
 
 bool isBlank(QChar c)
 {
@@ -201,23 +207,15 @@ private:
                 m_headingTitle += ' ';
         }
         m_word.clear();
-        // Words longer than a token holds continue in the next token.
-        while (coded.size() > MaxWordBytes) {
-            int cut = MaxWordBytes;
-            // Never between the two bytes of an escape.
-            int lead = 0;
-            for (int k = 0; k < cut; ++k) {
-                const auto b = static_cast<unsigned char>(coded[k]);
-                if (lead > 0)
-                    lead = 0;
-                else if (b >= 1 && b <= 31)
-                    lead = 1;
+        // A word too long for a line (numbers, chemical names) or for a token
+        // continues in the next token; the line may end between the parts.
+        if (coded.size() > LongWordBytes) {
+            for (const int cut : longWordCuts(coded)) {
+                wordToken(coded.left(cut), false);
+                emitCode(Token::Joiner);
+                m_block.wordBreaks.push_back({ static_cast<int>(t().size()), -1 });
+                coded.remove(0, cut);
             }
-            if (lead > 0)
-                --cut;
-            wordToken(coded.left(cut), false);
-            emitCode(Token::Joiner);
-            coded.remove(0, cut);
         }
         wordToken(coded, blank);
         m_objectBefore = false;
@@ -228,6 +226,38 @@ private:
             m_glue = true;
             m_glueAt = static_cast<int>(t().size());
         }
+    }
+
+    // Where a long word is cut, as lengths of its successive parts: after a
+    // hyphen or slash where one comes, else every few characters; never
+    // between the two bytes of an escape, never after the last character.
+    static std::vector<int> longWordCuts(const QByteArray& coded)
+    {
+        std::vector<int> cuts;
+        int start = 0;
+        int lastMark = -1;
+        bool lead = false;
+        for (int k = 0; k < coded.size(); ++k) {
+            const auto b = static_cast<unsigned char>(coded[k]);
+            if (lead) {
+                lead = false;
+            } else if (b >= 1 && b <= 31) {
+                lead = true;
+                continue;
+            }
+            const int end = k + 1; // a cut after this character
+            if (end >= coded.size())
+                break;
+            if (b == '-' || b == '/')
+                lastMark = end;
+            if (end - start >= LongWordPart) {
+                const int cut = lastMark > start + MinWordPart ? lastMark : end;
+                cuts.push_back(cut - start);
+                start = cut;
+                lastMark = -1;
+            }
+        }
+        return cuts;
     }
 
     void wordToken(const QByteArray& coded, bool blank)

@@ -274,10 +274,13 @@ TEST(VolumeBuilder, EveryPageFitsAndNoWordIsLost)
         if (paragraph % 9 == 8)
             source += "== Abschnitt " + QByteArray::number(paragraph) + "\n\n";
         for (int w = 0; w < 8 + paragraph * paragraph / 2; ++w) {
-            const QByteArray word = "w" + QByteArray::number(paragraph) + "x" + QByteArray::number(w)
+            QByteArray word = "w" + QByteArray::number(paragraph) + "x" + QByteArray::number(w)
                 + QByteArray(w % 7, 'm');
+            // Now and then a word wider than a line.
+            if (w == 5 && paragraph % 10 == 0)
+                word += QByteArray(60, '7') + "-w" + QByteArray(40, 'M');
             source += (w % 11 == 3 ? "\\i{" + word + "}" : word) + (w % 13 == 12 ? "\n" : " ");
-            expected += word + ' ';
+            expected += QByteArray(word).replace('-', ' ') + ' '; // the index splits at the hyphen
         }
         source += "\n\n";
     }
