@@ -34,6 +34,7 @@ constexpr int FormatVersion = 4;
 constexpr int ThumbnailSize = 120;
 constexpr int NormalSize = 800;
 constexpr int MaxPictureName = 8;
+constexpr int TitleGaps = 16; // half lines above the title on the title page
 
 struct Placed
 {
@@ -144,7 +145,7 @@ void build(const QString& sourcePath, const QString& outDir, BuildResult& result
     titleMarkup.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('{'), QStringLiteral("\\{"))
         .replace(QLatin1Char('}'), QStringLiteral("\\}"));
-    CompiledText titlePage = CompileMarkup(QStringLiteral("\\gap\\gap\\gap\\gap\\center{\\size{1}{%1}}").arg(titleMarkup), 0, manifest);
+    CompiledText titlePage = CompileMarkup(QStringLiteral("\\gap").repeated(TitleGaps) + QStringLiteral("\\center{\\size{1}{%1}}").arg(titleMarkup), 0, manifest);
     if (!blocks.empty())
         blocks.front().newPage = true;
     blocks.insert(blocks.begin(), titlePage.blocks.begin(), titlePage.blocks.end());

@@ -273,6 +273,10 @@ TEST(VolumeBuilder, EveryPageFitsAndNoWordIsLost)
     for (int paragraph = 0; paragraph < 40; ++paragraph) {
         if (paragraph % 9 == 8)
             source += "== Abschnitt " + QByteArray::number(paragraph) + "\n\n";
+        // The longest paragraph, split over pages, is coloured throughout.
+        const bool coloured = paragraph == 39;
+        if (coloured)
+            source += "\\colour{3}{";
         for (int w = 0; w < 8 + paragraph * paragraph / 2; ++w) {
             QByteArray word = "w" + QByteArray::number(paragraph) + "x" + QByteArray::number(w)
                 + QByteArray(w % 7, 'm');
@@ -282,7 +286,7 @@ TEST(VolumeBuilder, EveryPageFitsAndNoWordIsLost)
             source += (w % 11 == 3 ? "\\i{" + word + "}" : word) + (w % 13 == 12 ? "\n" : " ");
             expected += QByteArray(word).replace('-', ' ') + ' '; // the index splits at the hyphen
         }
-        source += "\n\n";
+        source += coloured ? "}\n\n" : "\n\n";
     }
     writeFile(dir.filePath(QStringLiteral("lang.fvs")), source);
     const authoring::BuildResult result
@@ -296,8 +300,19 @@ TEST(VolumeBuilder, EveryPageFitsAndNoWordIsLost)
     Band band(dir.filePath(QStringLiteral("Band")));
     band.Open();
     QByteArray words;
+    QtTextMetrics metrics;
+    const PageGeometry g = PageGeometry::Fit(metrics, DisplayFonts::Global(), 1000, 1463);
+    int colouredPages = 0;
     for (int p = 1; p <= band.PageCount(); ++p) {
         const PageModel page = band.ParsedPage(p);
+        // A page that continues the coloured paragraph begins in its colour.
+        const PageLayout layout = LayoutPage(page, metrics, DisplayFonts::Global(), g, LayoutOptions {});
+        for (int a = 1; a <= page.AtomCount(); ++a) {
+            if (page.atom(a).code == Token::Word && page.atomText(a).startsWith("w39x")) {
+                EXPECT_EQ(layout.atom(a).filterColour, 3) << "page " << p;
+            }
+        }
+        colouredPages += page.AtomCount() > 0 && page.atom(1).code == Token::Colour ? 1 : 0;
         for (int w = 1; w <= page.WordCount(); ++w) {
             const QByteArrayView text = page.wordText(w);
             if (text.startsWith("w"))
@@ -305,6 +320,7 @@ TEST(VolumeBuilder, EveryPageFitsAndNoWordIsLost)
         }
     }
     EXPECT_EQ(words, expected);
+    EXPECT_GE(colouredPages, 2); // where it begins, and where it goes on
 }
 
 // Set FOLIANTO_FIT_VOLUMES to volume folders (separated by ":") to check built
