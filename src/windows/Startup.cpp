@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "volume/Baende.h"
+#include "windows/BandForm.h"
 #include "windows/Cursors.h"
 #include "windows/LibForm.h"
 #include "windows/PathSelectionForm.h"
@@ -45,6 +46,12 @@ StartedLibrary RunStartup(Globals& globals, const InstallFolderChooser& chooser)
     QApplication::setApplicationDisplayName(QStringLiteral("Folianto"));
     library.prompts = std::make_unique<WidgetPrompts>();
     library.window = std::make_unique<LibForm>(globals, *library.baende, *library.prompts);
+    Prompts* prompts = library.prompts.get();
+    library.window->setVolumeWindowFactory([&globals, prompts](Band& band) -> QWidget* {
+        auto* window = new BandForm(globals, *prompts);
+        window->SetBand(band);
+        return window;
+    });
     return library;
 }
 
