@@ -20,6 +20,7 @@ constexpr int LongWordBytes = 36;
 constexpr int LongWordPart = 18;
 constexpr int MinWordPart = 5;
 static_assert(LongWordPart < MaxWordBytes);
+constexpr int MaxNesting = 64;
 
 bool isBlank(QChar c)
 {
@@ -335,8 +336,12 @@ private:
     {
         if (i >= s.size() || s[i] != u'{')
             fail(QStringLiteral("\\%1: { erwartet").arg(command));
+        // Spans nest by recursion: a bound keeps a hostile source from exhausting the stack.
+        if (++m_depth > MaxNesting)
+            fail(QStringLiteral("Befehle zu tief verschachtelt (höchstens %1 Ebenen)").arg(MaxNesting));
         ++i;
         run(s, i, true);
+        --m_depth;
         if (i >= s.size())
             fail(QStringLiteral("\\%1: } fehlt").arg(command));
         ++i;
@@ -647,6 +652,7 @@ private:
     int m_italic = 0, m_bold = 0, m_underline = 0, m_strike = 0;
     int m_small = 0, m_low = 0, m_spaced = 0, m_note = 0;
     int m_level = 0, m_scale = 100, m_font = 0, m_colour = 0;
+    int m_depth = 0;
 };
 
 }

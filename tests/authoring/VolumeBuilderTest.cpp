@@ -351,10 +351,14 @@ TEST(VolumeBuilder, FaultsOfTheSourceNameTheirLine)
         { "volume: 500\ntitle: T\n---\n", ":1: volume: Zahl von -77 bis 119" },
         { "volume: 5\nfarbe: rot\n---\n", ":2: Unbekannter Schlüssel: farbe" },
         { "volume: 5\ntitle: T\n", "Die Zeile \"---\" nach dem Manifest fehlt." },
+        { "volume: 5\ntitle: T\n---\n= A\n\nx", ":6: Befehle zu tief verschachtelt" },
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        writeFile(dir.filePath(QStringLiteral("q.fvs")), c.text);
+        QByteArray text = c.text;
+        if (text.endsWith("\n\nx")) // spans nested ten thousand deep
+            text = text.chopped(1) + QByteArray("\\b{").repeated(10000) + QByteArray("}").repeated(10000) + "\n";
+        writeFile(dir.filePath(QStringLiteral("q.fvs")), text);
         const authoring::BuildResult result
             = authoring::BuildVolume(dir.filePath(QStringLiteral("q.fvs")), dir.filePath(QStringLiteral("Band")));
         EXPECT_FALSE(result.ok) << c.text;
