@@ -833,6 +833,9 @@ void BandForm::ApplyOptions()
     for (int i = 0; i < static_cast<int>(colours.text.size()); ++i)
         colours.text[static_cast<std::size_t>(i)] = user.PageForeColor(i);
     colours.background = user.PageBackColor();
+    // Unmarked words are drawn on marker background 0; it must be the page colour
+    // or every word shows on a white cell.
+    colours.marker[0] = colours.background;
     colours.foreground = colours.text[0];
     m_pagePanel->SetColours(colours);
     m_pagePanel->SetPageFont(user.get(UserPrefs::PageFontName));

@@ -442,3 +442,16 @@ TEST(BandForm, AVolumeWithoutPagesOrWithDamagedTextStaysCalm)
         form.close();
     }
 }
+
+TEST(BandForm, UnmarkedWordsLieOnThePageColour)
+{
+    ReadingWindow w;
+    // No word may paint a white cell on the cream page.
+    const QImage shot = w.focused().grab().toImage();
+    int white = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            white += shot.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
+    }
+    EXPECT_EQ(white, 0);
+}
