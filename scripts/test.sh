@@ -42,7 +42,16 @@ build_tree() {
 }
 
 if build_tree build -DCMAKE_BUILD_TYPE=Release; then
+  # The sample library (built once, as the run command does) is laid out page by
+  # page by one of the builder's tests: every page must fit.
+  if bash samples/build-samples.sh "$PWD/build/samples" </dev/null; then
+    export FOLIANTO_FIT_VOLUMES="$PWD/build/samples/Zitatensammlung:$PWD/build/samples/DeutschEnglisch"
+  else
+    echo "building the sample library failed"
+    failed=$((failed + 1))
+  fi
   run_suite build
+  unset FOLIANTO_FIT_VOLUMES
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
