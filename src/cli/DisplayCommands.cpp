@@ -3,6 +3,7 @@
 #include "app/Cp1252.h"
 #include "app/Util.h"
 #include "cli/Command.h"
+#include "cli/OpenVolume.h"
 #include "display/CodedText.h"
 #include "display/PageGeometry.h"
 #include "display/PageLayout.h"
@@ -32,18 +33,6 @@ struct MarkRange
     int last = 0;
     std::uint8_t colour = 0;
 };
-
-std::unique_ptr<Band> openVolume(const QString& folder)
-{
-    if (!QFileInfo(folder).isDir()) {
-        PrintError(QStringLiteral("Kein Bandordner: %1\n").arg(folder));
-        return nullptr;
-    }
-    auto band = std::make_unique<Band>(QFileInfo(folder).absoluteFilePath());
-    band->LoadInfo();
-    band->Open();
-    return band;
-}
 
 // "first-last:colour" with a pen name (rot, blau, grün, gelb) or a marker index 1-5.
 bool parseMark(const QString& text, MarkRange& mark)
@@ -125,7 +114,7 @@ int runRender(QStringList args)
         PrintError(QString::fromUtf8(RenderUsage));
         return 2;
     }
-    const std::unique_ptr<Band> band = openVolume(args.at(0));
+    const std::unique_ptr<Band> band = OpenVolumeFolder(args.at(0));
     if (!band)
         return 1;
     const int pageNumber = pageArgument(band, args.at(1));
@@ -191,7 +180,7 @@ int runText(QStringList args)
         PrintError(QStringLiteral("Aufruf: folianto-cli text BANDORDNER SEITE [--from ATOM --to ATOM] [--zeilen]\n"));
         return 2;
     }
-    const std::unique_ptr<Band> band = openVolume(args.at(0));
+    const std::unique_ptr<Band> band = OpenVolumeFolder(args.at(0));
     if (!band)
         return 1;
     const int pageNumber = pageArgument(band, args.at(1));

@@ -3,6 +3,7 @@
 // positions are checked from outside, so its format stays as it is.
 #include "app/Cp1252.h"
 #include "cli/Command.h"
+#include "cli/OpenVolume.h"
 #include "volume/Band.h"
 #include "volume/PageModel.h"
 #include "volume/PageTokens.h"
@@ -21,23 +22,6 @@ namespace folianto::cli {
 
 namespace {
 
-std::unique_ptr<Band> openVolume(const QString& folder)
-{
-    if (!QFileInfo(folder).isDir()) {
-        PrintError(QStringLiteral("Kein Bandordner: %1\n").arg(folder));
-        return nullptr;
-    }
-    auto band = std::make_unique<Band>(QFileInfo(folder).absoluteFilePath());
-    band->LoadInfo();
-    band->Open();
-    return band;
-}
-
-void printJson(const QJsonObject& object)
-{
-    Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
-}
-
 bool hasWordText(std::uint8_t code)
 {
     return code == Token::Word || code == Token::HiddenWord || code == Token::IndexWord
@@ -51,7 +35,7 @@ int runInfo(QStringList args)
         PrintError(QStringLiteral("Aufruf: folianto-cli info BANDORDNER [--json]\n"));
         return 2;
     }
-    const std::unique_ptr<Band> band = openVolume(args.first());
+    const std::unique_ptr<Band> band = OpenVolumeFolder(args.first());
     if (!band)
         return 1;
     const SeitenStream* stream = band->PageStream();
@@ -67,7 +51,7 @@ int runInfo(QStringList args)
         object.insert(QStringLiteral("formatVersion"), formatVersion);
         object.insert(QStringLiteral("tags"), QJsonArray::fromStringList(band->GetTags()));
         object.insert(QStringLiteral("sourceLabels"), QJsonArray::fromStringList(band->SourceLabels()));
-        printJson(object);
+        PrintJsonLine(object);
         return 0;
     }
     QString text;
@@ -94,7 +78,7 @@ int runPage(QStringList args)
         PrintError(QStringLiteral("Aufruf: folianto-cli page BANDORDNER SEITE [--json]\n"));
         return 2;
     }
-    const std::unique_ptr<Band> band = openVolume(args.first());
+    const std::unique_ptr<Band> band = OpenVolumeFolder(args.first());
     if (!band)
         return 1;
     const PageModel page = band->ParsedPage(pageNumber);
@@ -127,7 +111,7 @@ int runPage(QStringList args)
         object.insert(QStringLiteral("wordCount"), page.WordCount());
         object.insert(QStringLiteral("atoms"), atoms);
         object.insert(QStringLiteral("words"), words);
-        printJson(object);
+        PrintJsonLine(object);
         return 0;
     }
 
