@@ -209,11 +209,18 @@ int IndexFiles::LoadTokens(qint64 first, std::span<std::uint32_t> window, bool i
     if (!m_available || first < 1)
         return 0;
     const qint64 count = std::clamp<qint64>(TokenCount() - first + 1, 0, static_cast<qint64>(window.size()));
-    for (qint64 i = 0; i < count; ++i) {
-        std::uint32_t token = Token(first + i);
-        if (ignoreCase)
-            token &= ~CapitalBit;
-        window[static_cast<std::size_t>(i)] = token;
+    // The token range was checked against the file size at opening.
+    const auto* p = reinterpret_cast<const unsigned char*>(m_tokens->bytes().data())
+        + (m_tokenStart + (first - 1) * TokenBytes);
+    const auto lastSlot = static_cast<std::uint32_t>(m_slotCount);
+    const std::uint32_t keep = ignoreCase ? ValueMask : ValueMask | CapitalBit;
+    for (qint64 i = 0; i < count; ++i, p += TokenBytes) {
+        const std::uint32_t token = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
+            | (static_cast<std::uint32_t>(p[2]) << 16);
+        const std::uint32_t id = token & ValueMask;
+        // A word id beyond the hash table reads as the plain marker.
+        const bool known = id >= FirstMarker || (id >= 1 && id <= lastSlot);
+        window[static_cast<std::size_t>(i)] = known ? token & keep : PlainMarker;
     }
     return static_cast<int>(count);
 }
