@@ -33,13 +33,14 @@ public:
 
     // Pages hold more words than the largest distance, as screen pages do;
     // region markers fall anywhere, page edges included.
-    std::vector<std::vector<PageIndexToken>> pages(int maxDistance, std::vector<PageModel>* models = nullptr)
+    std::vector<std::vector<PageIndexToken>> pages(
+        int maxDistance, std::vector<PageModel>* models = nullptr, int morePages = 0, int moreWords = 0)
     {
         SearchVolumeBuilder builder;
-        const int pageCount = 1 + pick(5);
+        const int pageCount = 1 + pick(5) + morePages;
         bool open[256] = {};
         for (int p = 0; p < pageCount; ++p) {
-            const int words = maxDistance + 2 + pick(8);
+            const int words = maxDistance + 2 + pick(8) + moreWords;
             for (int w = 0; w < words; ++w) {
                 while (chance(25)) {
                     const int kind = Kinds[pick(4)];
@@ -208,4 +209,47 @@ TEST(QueryDifferential, EngineEqualsReferenceOnRandomVolumes)
     // The generator must keep producing searches that find something.
     EXPECT_GT(withHits, compared / 4);
     EXPECT_GT(comparedOnFiles, 0);
+}
+
+// Volumes of more tokens than one token window (4096) holds, so that the scan,
+// the "&" window and the phrase step cross window edges, and a share of the
+// queries runs through written index files.
+TEST(QueryDifferential, LongVolumesCrossTokenWindows)
+{
+    std::mt19937 rng(4096);
+    RandomVolume random(rng);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    constexpr int MaxDistance = 8;
+    for (int v = 0; v < 3; ++v) {
+        std::vector<PageModel> models;
+        const auto pages = random.pages(MaxDistance, &models, 10, 400);
+        const bool regionTable = v != 1;
+        const std::vector<Index> indexes { Index(std::make_shared<MemoryIndexSource>(pages, regionTable)),
+            Index(writtenIndex(models, regionTable, folder.filePath(QString("Long%1").arg(v)))) };
+        for (int q = 0; q < 12; ++q) {
+            SearchRequest request;
+            request.expression = random.expression();
+            request.distance = random.pick(MaxDistance + 1);
+            request.caseSensitive = random.chance(30);
+            if (random.chance(30)) {
+                request.useFilter = true;
+                request.kind = Kinds[random.pick(3)];
+            }
+            const ReferenceResult expected = ReferenceSearch(pages, regionTable, request, nullptr, 2);
+            for (std::size_t source = 0; source < indexes.size(); ++source) {
+                const std::string where = std::string(source == 0 ? "memory" : "files") + ", long volume "
+                    + std::to_string(v) + ": " + describe(request, false);
+                SearchStart start = indexes[source].StartSearch(request);
+                ASSERT_EQ(start.result, expected.result) << where;
+                if (start.result != SearchReady)
+                    continue;
+                std::vector<ReferenceHit> actual;
+                SearchHit hit;
+                while (start.search->NextHit(nullptr, 2, hit))
+                    actual.push_back({ hit.page, hit.wordNumber, hit.context });
+                ASSERT_EQ(actual, expected.hits) << where;
+            }
+        }
+    }
 }
