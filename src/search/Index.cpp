@@ -227,7 +227,11 @@ void Search::loadWindow(int around)
     const int size = WindowBase + 4 * m_distance;
     m_window.resize(static_cast<std::size_t>(size));
     m_windowStart = std::max(1, around - 2 * m_distance - 64);
-    m_windowCount = m_source.ReadTokens(m_windowStart, m_window);
+    // No further than the run needs: a rare word's short runs would otherwise
+    // read a whole window each.
+    const int needed = std::max(m_runEnd, around) + 2 * m_distance + 64 - m_windowStart + 1;
+    m_windowCount = m_source.ReadTokens(
+        m_windowStart, std::span<std::uint32_t>(m_window).first(static_cast<std::size_t>(std::clamp(needed, 1, size))));
     if (!m_caseSensitive) {
         for (int i = 0; i < m_windowCount; ++i)
             m_window[static_cast<std::size_t>(i)] &= ~IndexToken::CapitalBit;
