@@ -377,12 +377,23 @@ void Search::chainEnds(const Node& node, std::span<const int> window, std::vecto
         }
         break;
     case opFollow: {
-        std::sort(own.begin(), own.end());
-        own.erase(std::unique(own.begin(), own.end()), own.end());
+        if (own.size() > 1) {
+            std::sort(own.begin(), own.end());
+            own.erase(std::unique(own.begin(), own.end()), own.end());
+        }
+        const Node& rest = *node.Next;
+        const bool singleWord = rest.IsLeaf() && rest.Infos && (!rest.Next || rest.Op == opNone);
         for (int end : own) {
             const int following = nextWord(end);
-            if (following != 0)
-                chainEnds(*node.Next, std::span<const int>(&following, 1), out, depth + 1);
+            if (following == 0)
+                continue;
+            if (singleWord) {
+                // A phrase's last word: it ends where it is accepted.
+                if (rest.Infos->Accepts(token(following)))
+                    out.push_back(following);
+            } else {
+                chainEnds(rest, std::span<const int>(&following, 1), out, depth + 1);
+            }
         }
         break;
     }
