@@ -62,8 +62,15 @@ void IndexFileSource::ScanWords(const std::function<bool(const IndexWordEntry&)>
 {
     if (!Available())
         return;
+    // A scan visits every word of the list: the words are not copied but
+    // refer to the mapped word list for the time of each visit.
+    IndexWordEntry entry;
     for (std::optional<WordRecord> record = m_files.FirstRecord(); record; record = m_files.NextRecord(*record)) {
-        if (!visit(entryOf(*record)))
+        entry.wordId = record->wordId;
+        entry.pageCount = static_cast<int>(std::min<std::uint32_t>(record->pageCount, INT32_MAX));
+        entry.word = QByteArray::fromRawData(record->word.data(), record->word.size());
+        entry.postingsAt = (static_cast<std::uint64_t>(record->pageCount) << 32) | record->postingOffset;
+        if (!visit(entry))
             return;
     }
 }
