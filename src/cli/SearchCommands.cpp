@@ -141,7 +141,9 @@ int runOne(const Index& index, const SearchOptions& options, std::optional<int> 
     return SearchReady;
 }
 
-VolumeResult searchVolume(const QString& root, const QString& name, const SearchOptions& options)
+// `strictKinds`: a kind the volume does not declare is an error; in a library
+// search it only gives no hits in that volume.
+VolumeResult searchVolume(const QString& root, const QString& name, const SearchOptions& options, bool strictKinds)
 {
     VolumeResult result;
     result.name = name;
@@ -160,6 +162,8 @@ VolumeResult searchVolume(const QString& root, const QString& name, const Search
     for (const QString& wanted : options.regions) {
         const std::optional<int> kind = kindOf(wanted, band.GetTags());
         if (!kind) {
+            if (!strictKinds)
+                continue;
             result.error = QStringLiteral("Unbekannte Bereichsart: %1").arg(wanted);
             return result;
         }
@@ -262,10 +266,10 @@ int runSearch(QStringList args)
         const QDir base(target);
         results = QtConcurrent::blockingMapped<std::vector<VolumeResult>>(volumes, [&](const QString& root) {
             const QString name = base.relativeFilePath(root);
-            return searchVolume(root, name == QStringLiteral(".") ? QFileInfo(root).fileName() : name, options);
+            return searchVolume(root, name == QStringLiteral(".") ? QFileInfo(root).fileName() : name, options, false);
         });
     } else {
-        results.push_back(searchVolume(target, QFileInfo(target).fileName(), options));
+        results.push_back(searchVolume(target, QFileInfo(target).fileName(), options, true));
     }
 
     qint64 count = 0;

@@ -129,6 +129,10 @@ TEST(CliSearch, LibraryInVolumeOrderAndErrors)
                   QStringLiteral("--regions"), QStringLiteral("Gedicht") })
                   .exitCode,
         1);
+    // In a library a kind one volume lacks only finds nothing there.
+    const QJsonObject mixed = searchJson({ QStringLiteral("--library"), dir.path(), QStringLiteral("see"),
+        QStringLiteral("--regions"), QStringLiteral("Titel,Gedicht") });
+    EXPECT_EQ(places(mixed), (QStringList { "A:2:4", "b:2:4", "Reihe/c:2:4" }));
 }
 
 }
