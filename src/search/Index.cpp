@@ -198,8 +198,9 @@ bool Search::nextRun(const Fundstellen* restriction)
     const auto isCandidate = [&](int page) {
         return m_candidates.Contains(page) && (!restriction || restriction->Contains(page));
     };
-    for (int page = m_runLastPage + 1; page <= m_lastPage; ++page) {
-        if (!isCandidate(page))
+    for (int page = m_candidates.NextFrom(m_runLastPage + 1); page <= m_lastPage;
+         page = m_candidates.NextFrom(page + 1)) {
+        if (restriction && !restriction->Contains(page))
             continue;
         m_cur = m_source.PageStart(page);
         m_curPage = page;
