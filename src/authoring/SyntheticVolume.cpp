@@ -1,6 +1,7 @@
 #include "authoring/SyntheticVolume.h"
 
 #include "app/Cp1252.h"
+#include "authoring/ContentsTreeWriter.h"
 #include "authoring/IndexWriter.h"
 #include "authoring/PageTextBuilder.h"
 #include "authoring/TextDkiWriter.h"
@@ -115,8 +116,18 @@ bool WriteSyntheticVolume(const SyntheticOptions& options, const ContentsTreeHoo
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }
-    if (contentsTree && !contentsTree(data + QStringLiteral("/Tree.dki"), headings))
-        return fail(QStringLiteral("Inhaltsverzeichnis konnte nicht geschrieben werden."));
+    if (contentsTree) {
+        if (!contentsTree(data + QStringLiteral("/Tree.dki"), headings))
+            return fail(QStringLiteral("Inhaltsverzeichnis konnte nicht geschrieben werden."));
+        return true;
+    }
+    std::vector<ContentsEntry> entries;
+    entries.reserve(headings.size());
+    for (const SyntheticHeading& heading : headings)
+        entries.push_back({ heading.level + 1, ToCp1252(heading.title), heading.page });
+    QString treeError;
+    if (!WriteContentsTree(data, ToCp1252(info.title), entries, options.pages, &treeError))
+        return fail(QStringLiteral("Inhaltsverzeichnis konnte nicht geschrieben werden: %1").arg(treeError));
     return true;
 }
 

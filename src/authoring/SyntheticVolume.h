@@ -21,18 +21,18 @@ struct SyntheticOptions
 struct SyntheticHeading
 {
     int page = 0;
-    int level = 0;
+    int level = 0; // 0: the first level below the volume title
     QString title;
 };
 
-// Writes the contents tree "Data/Tree.dki" of the headings; the tree writer
-// lives apart from this generator and is handed in by the caller.
+// Replaces the writing of the contents tree "Data/Tree.dki" (tests that want
+// to see the headings); without it the generator writes the tree itself.
 using ContentsTreeHook = std::function<bool(const QString& treePath, const std::vector<SyntheticHeading>& headings)>;
 
 // Builds a volume of German-looking text: words drawn from the word list with
 // a Zipf distribution, paragraphs bounded by region kind 255, a heading region
-// (kind 0, "Titel") at the top of every page, the information file and the
-// full-text index. Pages above 65,535 take the edition with the wide packing.
+// (kind 0, "Titel") at the top of every page, the information file, the
+// full-text index and the contents tree (a heading every ten pages). Pages above 65,535 take the edition with the wide packing.
 // Returns false with a German message in `error`.
 bool WriteSyntheticVolume(const SyntheticOptions& options, const ContentsTreeHook& contentsTree = {},
     QString* error = nullptr);

@@ -35,6 +35,11 @@ QByteArray WriteVolumeInfo(const VolumeInfoSource& source)
         for (qsizetype i = 0; i < source.sourceLabels.size(); ++i)
             line(QStringLiteral("I%1").arg(i), ScrambleSourceLabel(source.sourceLabels.at(i)));
     }
+    if (!source.registerGroups.isEmpty()) {
+        text += QStringLiteral("[Stichwoerter]\r\n");
+        for (qsizetype i = 0; i < source.registerGroups.size(); ++i)
+            line(QStringLiteral("Gruppe%1").arg(i + 1), source.registerGroups.at(i));
+    }
     return ToCp1252(text);
 }
 

@@ -20,6 +20,7 @@ struct VolumeInfoSource
     QStringList tags;          // blanks are stored as "#"
     QStringList sourceLabels;  // stored scrambled
     QString title;             // "Titel", for volumes outside the catalogue
+    QStringList registerGroups; // "Stichwoerter" "Gruppe1", ...: the keyword groups of the register
 };
 
 // The file in Windows-1252 with CR LF line ends.

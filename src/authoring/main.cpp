@@ -1,6 +1,10 @@
+#include "authoring/SampleSources.h"
 #include "authoring/SyntheticVolume.h"
+#include "authoring/VolumeBuilder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -8,10 +12,18 @@
 namespace {
 
 const char* Usage = "Aufruf: folianto-build QUELLE ZIELORDNER\n"
+                    "       folianto-build --zitate FORTUNEDATEI QUELLE\n"
+                    "       folianto-build --woerterbuch WOERTERBUCHDATEI QUELLE\n"
                     "       folianto-build --synthetic SEITEN WOERTER ZIELORDNER\n"
                     "\n"
-                    "Baut einen Band aus einer Quellbeschreibung, oder einen synthetischen Band\n"
-                    "aus der deutschen Wortliste (Paket wngerman).\n";
+                    "Baut einen Band aus einer Quelldatei (docs/volume-source.md), wandelt die\n"
+                    "Debian-Quellen der Beispielbibliothek in Quelldateien um, oder baut einen\n"
+                    "synthetischen Band aus der deutschen Wortliste (Paket wngerman).\n";
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
 
 int synthetic(const QStringList& args)
 {
@@ -28,11 +40,49 @@ int synthetic(const QStringList& args)
         return 2;
     }
     QString error;
-    // The contents tree writer is not part of this program yet; the volume has no tree.
     if (!folianto::authoring::WriteSyntheticVolume(options, {}, &error)) {
-        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        printError(error);
         return 1;
     }
+    return 0;
+}
+
+int convert(const QStringList& args)
+{
+    if (args.size() != 3) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    QString error;
+    const bool ok = args[0] == QLatin1String("--zitate")
+        ? folianto::authoring::ConvertQuotations(args[1], args[2], &error)
+        : folianto::authoring::ConvertDictionary(args[1], args[2], &error);
+    if (!ok) {
+        printError(error);
+        return 1;
+    }
+    return 0;
+}
+
+int build(const QStringList& args)
+{
+    if (args.size() != 2) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const auto progress = [&clock](const QString& text) {
+        printError(QStringLiteral("folianto-build: %1 (%2 s)").arg(text).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+    };
+    const folianto::authoring::BuildResult result = folianto::authoring::BuildVolume(args[0], args[1], progress);
+    for (const QString& warning : result.warnings)
+        printError(QStringLiteral("Warnung: %1").arg(warning));
+    if (!result.ok) {
+        printError(result.error);
+        return 1;
+    }
+    progress(QStringLiteral("%1 Seiten geschrieben nach %2").arg(result.pages).arg(args[1]));
     return 0;
 }
 
@@ -40,7 +90,10 @@ int synthetic(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pagination measures text and the cover is drawn: both need fonts, which need a GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         std::fputs(Usage, stdout);
@@ -48,6 +101,7 @@ int main(int argc, char** argv)
     }
     if (args.first() == QLatin1String("--synthetic"))
         return synthetic(args);
-    std::fprintf(stderr, "Noch nicht verfügbar.\n\n%s", Usage);
-    return 2;
+    if (args.first() == QLatin1String("--zitate") || args.first() == QLatin1String("--woerterbuch"))
+        return convert(args);
+    return build(args);
 }

@@ -22,6 +22,7 @@ public:
     int First() const { return m_first; }
     int Last() const { return m_last; }
     const QString& Name() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
     bool All() const { return m_all; }
 
     void Clear();

@@ -78,8 +78,9 @@ bool IndexFiles::checkTokens()
     m_pageCount = pages;
     const qint64 tableEnd = (static_cast<qint64>(pages) + 1) * 4 + 4;
     const qint64 tokens = TokenCount();
-    const std::optional<std::uint32_t> first = file.u32At(tableEnd);
-    if (first.value_or(0) != 0 || (tokens == 0 && file.size() == tableEnd)) {
+    // A token is three bytes: an index of a single token has no four bytes to read there.
+    const std::uint32_t first = file.covers(tableEnd, TokenBytes) ? file.u24(tableEnd) : 0;
+    if (first != 0 || (tokens == 0 && file.size() == tableEnd)) {
         m_compact = true;
         m_tokenStart = tableEnd;
     } else {

@@ -91,6 +91,7 @@ public:
     void AddUser() { ++m_users; }
     void ReleaseUser() { m_users = m_users > 0 ? m_users - 1 : 0; }
     bool InUse() const { return m_users > 0; }
+    int UserCount() const { return m_users; }
 
     // The count width of "Tree.dka" as decided from the titles file.
     static int CountWidth(QByteArrayView dki);

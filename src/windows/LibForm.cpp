@@ -1,17 +1,23 @@
 #include "windows/LibForm.h"
 
 #include "Version.h"
-#include "app/GlobalUserData.h"
+#include "app/AskOnce.h"
 #include "app/FolderRemoval.h"
+#include "app/GlobalUserData.h"
 #include "app/Globals.h"
 #include "app/Lookup.h"
+#include "app/Paths.h"
 #include "app/Prompts.h"
 #include "app/Util.h"
 #include "volume/Baende.h"
 #include "volume/Band.h"
+#include "volume/CDStart.h"
 #include "windows/BandButton.h"
 #include "windows/CoverLayout.h"
+#include "windows/LibInhaltFrame.h"
 #include "windows/NavBar.h"
+#include "windows/PathSelectionForm.h"
+#include "windows/SuchbereichFrame.h"
 #include "windows/WindowPlacement.h"
 
 #include <QAction>
@@ -23,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -41,6 +48,11 @@ struct PanelInfo
     const char* menuCaption;
     QKeyCombination shortcut;
 };
+
+bool shiftHeld()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
 
 const PanelInfo Panels[] = {
     { "SucheInhaltAction", "Inhaltsverzeichnis", "&Inhaltsverzeichnis", Qt::CTRL | Qt::Key_I },
@@ -89,7 +101,7 @@ void LibForm::createActions()
     }
     m_optionsAction = namedAction(this, "OptionenAction", QStringLiteral("&Optionen"));
     m_closeAllAction = namedAction(this, "AlleBaendeSchliessenAction", QStringLiteral("&Alle Bände schließen"));
-    connect(m_closeAllAction, &QAction::triggered, this, &LibForm::CloseAllVolumes);
+    connect(m_closeAllAction, &QAction::triggered, this, [this] { CloseAllVolumes(); });
     m_quitAction = namedAction(this, "BeendenAction", QStringLiteral("&Beenden"));
     connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
     m_addVolumeAction = namedAction(this, "BandHinzufuegenAction", QStringLiteral("Band hinzufügen"));
@@ -100,9 +112,11 @@ void LibForm::createActions()
     m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
     m_aboutAction = namedAction(this, "UeberAction", QStringLiteral("Ü&ber ..."));
     connect(m_aboutAction, &QAction::triggered, this, &LibForm::showAbout);
+    connect(m_startFromCDAction, &QAction::triggered, this, &LibForm::StartFromCD);
+    connect(m_addVolumeAction, &QAction::triggered, this, &LibForm::AddVolume);
     // These arrive with the installation, update and options dialogs.
-    for (QAction* later : { m_optionsAction, m_addVolumeAction, m_addPackageAction, m_startFromCDAction,
-             m_checkUpdatesAction, m_helpAction })
+    for (QAction* later : { m_optionsAction, m_addVolumeAction, m_addPackageAction, m_checkUpdatesAction,
+             m_helpAction })
         later->setEnabled(false);
 }
 
@@ -165,7 +179,13 @@ void LibForm::createNavBar()
     m_navBar->setMinimumWidth(std::max(44, m_coverBox->verticalScrollBar()->sizeHint().width() + 160));
 
     m_panels = new QStackedWidget(splitter);
+    m_contentsPanel = new LibInhaltFrame(m_baende, m_globals, m_prompts, m_panels);
+    m_panels->addWidget(m_contentsPanel);
+    connect(m_contentsPanel, &LibInhaltFrame::openVolumeAt, this,
+        [this](Band* band, int page) { OpenVolumeAt(*band, page); });
     for (const PanelInfo& panel : Panels) {
+        if (&panel == &Panels[0])
+            continue;
         auto* page = new QLabel(QString::fromUtf8(panel.caption), m_panels);
         page->setObjectName(QString::fromLatin1(panel.name).replace(QLatin1String("Action"), QLatin1String("Frame")));
         page->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -200,6 +220,31 @@ void LibForm::showPanel(int index)
         m_panelActions[i]->setChecked(static_cast<int>(i) == index);
     m_navBar->setSelectedAction(m_panelActions[static_cast<std::size_t>(index)]);
     m_panels->setCurrentIndex(index);
+    if (index == 0)
+        m_contentsPanel->RefreshOnShow();
+    else
+        m_contentsPanel->MarkScopeStale();
+}
+
+void LibForm::OpenVolumeAt(Band& band, int page)
+{
+    if (band.Kind() != Band::KindText) {
+        if (m_properties && m_properties(band))
+            RemoveVolume(band);
+        return;
+    }
+    QWidget* window = OpenVolume(band);
+    // With Shift held OpenVolume went to the bookmark instead.
+    if (window && m_pageRequest && !shiftHeld())
+        m_pageRequest(window, page);
+}
+
+void LibForm::changeEvent(QEvent* event)
+{
+    // A minimized library gives back the contents no window needs.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        m_contentsPanel->UnloadUnused();
+    QMainWindow::changeEvent(event);
 }
 
 BandButton* LibForm::buttonOf(const Band& band) const
@@ -230,6 +275,8 @@ QWidget* LibForm::OpenVolume(Band& band)
     window->show();
     window->raise();
     window->activateWindow();
+    if (shiftHeld() && m_bookmarkJump)
+        m_bookmarkJump(window);
     scheduleLayout();
     return window;
 }
@@ -244,23 +291,33 @@ void LibForm::volumeWindowClosed(BandButton* button)
     scheduleLayout();
 }
 
+bool LibForm::closeWindow(QWidget* window)
+{
+    QPointer<QWidget> guarded = window;
+    if (!guarded)
+        return true;
+    // close() says whether the window agreed; a window that agreed is
+    // deleted on close, which happens here rather than on the next loop turn.
+    const bool agreed = guarded->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return agreed && (!guarded || !guarded->isVisible());
+}
+
 void LibForm::RemoveVolume(Band& band)
 {
     BandButton* button = buttonOf(band);
-    if (button && button->window()) {
-        QPointer<QWidget> window = button->window();
-        window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // A window that refused to close keeps its volume.
-        if (window && window->isVisible())
-            return;
-    }
+    // A window that refused to close keeps its volume: nothing is deleted.
+    if (button && button->window() && !closeWindow(button->window()))
+        return;
     if (button) {
         m_buttons.erase(std::find(m_buttons.begin(), m_buttons.end(), button));
         delete button;
         scheduleLayout();
     }
     band.Close();
+    band.ResetKind();
+    // The panel lets go of the volume's contents and shows its new state.
+    m_contentsPanel->BuildVolumeNodes();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool removed = RemoveFolderInside(band.RootPath(), m_globals.GetHDPath());
@@ -273,12 +330,119 @@ void LibForm::RemoveVolume(Band& band)
             QStringLiteral("Der Band konnte nicht vollständig entfernt werden.")));
 }
 
-void LibForm::CloseAllVolumes()
+bool LibForm::CloseAllVolumes()
 {
+    bool allClosed = true;
     for (BandButton* button : std::vector<BandButton*>(m_buttons)) {
         if (QWidget* window = button->window())
-            window->close();
+            allClosed = closeWindow(window) && allClosed;
     }
+    for (QWidget* window : cdWindows())
+        allClosed = closeWindow(window) && allClosed;
+    return allClosed;
+}
+
+void LibForm::setVolumeInstaller(VolumeInstaller installer)
+{
+    m_installer = std::move(installer);
+    m_addVolumeAction->setEnabled(static_cast<bool>(m_installer));
+}
+
+void LibForm::AddVolume()
+{
+    // Copying over the files of a volume that a window still reads would
+    // leave that window with data from two versions.
+    if (!CloseAllVolumes())
+        return;
+    m_panelActions.front()->trigger();
+    if (m_globals.GetHDPath().isEmpty()) {
+        const QString folder = PathSelectionForm::PickInstallFolder(QString(), m_prompts, this);
+        if (!folder.isEmpty())
+            m_globals.SetHDPath(folder);
+    }
+    if (m_globals.GetHDPath().isEmpty() || !m_installer)
+        return;
+    while (m_installer()) {
+    }
+    m_baende.ForgetState();
+    m_contentsPanel->BuildVolumeNodes();
+}
+
+void LibForm::ApplyOptionsToAll()
+{
+    if (!m_optionsApply)
+        return;
+    for (BandButton* button : m_buttons) {
+        if (QWidget* window = button->window())
+            m_optionsApply(window);
+    }
+    for (QWidget* window : cdWindows())
+        m_optionsApply(window);
+}
+
+std::vector<QWidget*> LibForm::cdWindows() const
+{
+    std::vector<QWidget*> windows;
+    for (const CDWindow& entry : m_cdWindows) {
+        if (entry.window)
+            windows.push_back(entry.window);
+    }
+    return windows;
+}
+
+void LibForm::cdWindowClosed(QWidget* window)
+{
+    // The volume object goes with its window, after it.
+    std::erase_if(m_cdWindows, [window](const CDWindow& entry) { return !entry.window || entry.window == window; });
+}
+
+void LibForm::StartFromCD()
+{
+    const QStringList roots = m_globals.GetCDDrives();
+    const QString root = PickCDVolume(roots, &m_globals, m_prompts, [this](const QStringList& found) {
+        if (!m_cdChooser)
+            return CDChoice { CDChoice::Root, found.back() };
+        const QString chosen = m_cdChooser(found);
+        return chosen.isEmpty() ? CDChoice {} : CDChoice { CDChoice::Root, chosen };
+    });
+    if (root.isEmpty())
+        return;
+    auto band = std::make_unique<Band>(root, &m_globals);
+    band->SetLibrary(&m_baende);
+    std::vector<int> openMajors;
+    for (const CDWindow& entry : m_cdWindows) {
+        if (entry.window)
+            openMajors.push_back(entry.band->GetVolumeNumber());
+    }
+    const CDStartDecision decision = DecideStartFromCD(*band, m_baende, openMajors, ProgramBuildNumber);
+    if (decision.outcome != CDStartOutcome::Open) {
+        m_prompts.ShowNote(decision.message);
+        return;
+    }
+    const VolumeWindowFactory& factory = m_cdWindowFactory ? m_cdWindowFactory : m_windowFactory;
+    QWidget* window = factory ? factory(*band) : nullptr;
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QObject::destroyed, this, [this, window] { cdWindowClosed(window); });
+    m_cdWindows.push_back({ std::move(band), window });
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void LibForm::ChangeInstallationFolder(const QString& chosenFolder)
+{
+    if (chosenFolder.isEmpty())
+        return;
+    const QString current = WithTrailingSlash(m_globals.GetHDPath());
+    if (WithTrailingSlash(chosenFolder).toLower() == current.toLower())
+        return;
+    if (!AskOnce(m_prompts, m_globals.UserData(), QStringLiteral("InstDirMove")))
+        return;
+    m_globals.SetHDPath(chosenFolder);
+    // The normal way out: windows close, placement and settings are saved.
+    close();
 }
 
 void LibForm::scheduleLayout()
@@ -323,6 +487,12 @@ void LibForm::keyPressEvent(QKeyEvent* event)
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         close();
+        return;
+    }
+    if (event->key() == Qt::Key_F3 && modifiers == Qt::NoModifier) {
+        // Search again in the contents of all volumes.
+        if (!m_contentsPanel->rangePanel()->text().trimmed().isEmpty())
+            m_contentsPanel->rangePanel()->searchButton()->click();
         return;
     }
     if (modifiers == Qt::AltModifier && (event->key() == Qt::Key_F2 || event->key() == Qt::Key_F3)) {

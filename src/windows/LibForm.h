@@ -2,7 +2,10 @@
 
 #include <QMainWindow>
 
+#include <QPointer>
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -16,12 +19,27 @@ class Band;
 class BandButton;
 class Baende;
 class Globals;
+class LibInhaltFrame;
 class NavBar;
 class Prompts;
 
 // Makes the window of a volume; the library window owns nothing of it but keeps
 // track of it until it is destroyed.
 using VolumeWindowFactory = std::function<QWidget*(Band& band)>;
+// Asks a volume window to show a page of its volume (with the switch to the text).
+using VolumePageRequest = std::function<void(QWidget* window, int page)>;
+// Makes a volume window jump to its volume's bookmark.
+using VolumeBookmarkJump = std::function<void(QWidget* window)>;
+// Lets a volume window take the options the user just changed.
+using VolumeOptionsApply = std::function<void(QWidget* window)>;
+// The properties dialog of a volume that is not installed; true when the user
+// removed the volume there.
+using VolumeProperties = std::function<bool(Band& band)>;
+// The installation wizard of "Band hinzufügen"; runs once and returns whether
+// the user wants to add another volume.
+using VolumeInstaller = std::function<bool()>;
+// Picks one of several discs with volumes for "Von CD starten".
+using CDVolumeChooser = std::function<QString(const QStringList& roots)>;
 
 // The library window, the program's main window: the research panels, the
 // library management and the cover buttons of the installed volumes.
@@ -35,10 +53,33 @@ public:
     ~LibForm() override;
 
     void setVolumeWindowFactory(VolumeWindowFactory factory) { m_windowFactory = std::move(factory); }
+    void setVolumePageRequest(VolumePageRequest request) { m_pageRequest = std::move(request); }
+    void setVolumeProperties(VolumeProperties properties) { m_properties = std::move(properties); }
+    void setVolumeBookmarkJump(VolumeBookmarkJump jump) { m_bookmarkJump = std::move(jump); }
+    void setVolumeOptionsApply(VolumeOptionsApply apply) { m_optionsApply = std::move(apply); }
+    void setVolumeInstaller(VolumeInstaller installer);
+    // Windows of volumes started from CD; without one the volume window factory serves.
+    void setCDWindowFactory(VolumeWindowFactory factory) { m_cdWindowFactory = std::move(factory); }
+    void setCDVolumeChooser(CDVolumeChooser chooser) { m_cdChooser = std::move(chooser); }
 
     // Shows the volume's window, opening it when needed.
     QWidget* OpenVolume(Band& band);
-    void CloseAllVolumes();
+    // For the research panels: an installed volume opens at the page, any
+    // other shows its properties.
+    void OpenVolumeAt(Band& band, int page);
+    // True when every volume window really closed.
+    bool CloseAllVolumes();
+    // "Band hinzufügen": only once every volume window has closed.
+    void AddVolume();
+    // "Von CD starten".
+    void StartFromCD();
+    // Every open volume window, from the cover buttons and from CD, takes the options.
+    void ApplyOptionsToAll();
+    // The windows of volumes started from CD that are open now.
+    std::vector<QWidget*> cdWindows() const;
+    // "Installationsverzeichnis ändern": a new folder, once confirmed, is
+    // stored and the program ends through its normal shutdown.
+    void ChangeInstallationFolder(const QString& chosenFolder);
     // Closes the volume's window and deletes the volume from the installation
     // folder. Nothing is deleted while its window stays open.
     void RemoveVolume(Band& band);
@@ -46,12 +87,14 @@ public:
     const std::vector<BandButton*>& buttons() const { return m_buttons; }
     int shownPanel() const { return m_shownPanel; }
     NavBar* navBar() const { return m_navBar; }
+    LibInhaltFrame* contentsPanel() const { return m_contentsPanel; }
     QAction* panelAction(int index) const { return m_panelActions.at(static_cast<std::size_t>(index)); }
 
     // Lays the cover buttons out now (normally done on the next idle step).
     void LayoutButtons();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +106,9 @@ private:
     void createButtons();
     void showPanel(int index);
     void volumeWindowClosed(BandButton* button);
+    void cdWindowClosed(QWidget* window);
+    // Closes the window and lets it go; false when it stayed open.
+    static bool closeWindow(QWidget* window);
     BandButton* buttonOf(const Band& band) const;
     void scheduleLayout();
     void showAbout();
@@ -73,6 +119,20 @@ private:
     Baende& m_baende;
     Prompts& m_prompts;
     VolumeWindowFactory m_windowFactory;
+    VolumePageRequest m_pageRequest;
+    VolumeProperties m_properties;
+    VolumeBookmarkJump m_bookmarkJump;
+    VolumeOptionsApply m_optionsApply;
+    VolumeInstaller m_installer;
+    VolumeWindowFactory m_cdWindowFactory;
+    CDVolumeChooser m_cdChooser;
+    struct CDWindow
+    {
+        std::unique_ptr<Band> band;
+        QPointer<QWidget> window;
+    };
+    std::vector<CDWindow> m_cdWindows;
+    LibInhaltFrame* m_contentsPanel = nullptr;
     NavBar* m_navBar = nullptr;
     QStackedWidget* m_panels = nullptr;
     QScrollArea* m_coverBox = nullptr;

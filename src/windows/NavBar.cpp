@@ -61,11 +61,13 @@ void NavBar::addAction(int group, QAction* action)
     g.buttons.push_back(button);
 }
 
-void NavBar::setGroupWidget(int group, QWidget* widget)
+void NavBar::setGroupWidget(int group, QWidget* widget, bool stretch)
 {
     Group& g = m_groups.at(static_cast<std::size_t>(group));
     widget->setParent(g.body);
-    g.items->addWidget(widget, 1);
+    g.items->addWidget(widget, stretch ? 1 : 0);
+    if (!stretch)
+        return;
     // A group with a widget of its own takes the room the others leave.
     const int at = m_layout->indexOf(g.body);
     m_layout->setStretch(at, 1);

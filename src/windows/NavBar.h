@@ -21,8 +21,9 @@ public:
 
     int addGroup(const QString& caption);
     void addAction(int group, QAction* action);
-    // The widget fills the group and takes the remaining height of the bar.
-    void setGroupWidget(int group, QWidget* widget);
+    // The widget fills the group and, when `stretch`, takes the remaining
+    // height of the bar; otherwise the group keeps the widget's own height.
+    void setGroupWidget(int group, QWidget* widget, bool stretch = true);
 
     bool isExpanded(int group) const;
     void setExpanded(int group, bool expanded);

@@ -5,6 +5,7 @@
 #include "windows/Cursors.h"
 #include "windows/LibForm.h"
 #include "windows/PathSelectionForm.h"
+#include "windows/VolumeWindows.h"
 #include "windows/WidgetPrompts.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ StartedLibrary RunStartup(Globals& globals, const InstallFolderChooser& chooser)
     QApplication::setApplicationDisplayName(QStringLiteral("Folianto"));
     library.prompts = std::make_unique<WidgetPrompts>();
     library.window = std::make_unique<LibForm>(globals, *library.baende, *library.prompts);
+    ConnectVolumeWindows(*library.window, globals, *library.prompts);
     return library;
 }
 

@@ -2,6 +2,7 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,4 +42,14 @@ TEST(InstallFolder, MissingFolderIsCreatedAfterAskingAndMustTakeFiles)
     EXPECT_EQ(AcceptInstallFolder("/proc/self", prompts), std::nullopt);
     EXPECT_EQ(prompts.shown, QStringList({ "Hinweis: Es können keine Daten in das Verzeichnis geschrieben werden." }));
     EXPECT_EQ(AcceptInstallFolder("   ", prompts), std::nullopt);
+
+    // A file of the user's own that happens to carry the probe's old name stays as it was.
+    QFile mine(dir.filePath("neu/Bibliothek/test.txt"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("meins");
+    mine.close();
+    EXPECT_EQ(AcceptInstallFolder(wanted, prompts), wanted + "/");
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("meins"));
+    EXPECT_EQ(QDir(wanted).entryList(QDir::Files), QStringList({ "test.txt" }));
 }

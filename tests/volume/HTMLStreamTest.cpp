@@ -83,3 +83,22 @@ TEST(HTMLStream, DamagedIndexLinesAreSkipped)
         EXPECT_TRUE(Data.contains(store.ReadHtml("Page1")));
     }
 }
+
+TEST(HTMLStream, ShortOrChangedDataGivesWholePagesOrNone)
+{
+    QTemporaryDir dir;
+    PutFile(dir.path(), QStringLiteral("Html/HTMLs.idx"), "Page1|0\t5\nPage10|5\t6\n");
+    HTMLStream store{ VolumeFolder(dir.path()) };
+    store.OpenIndex();
+    for (qsizetype length = 0; length <= Data.size(); ++length) {
+        PutFile(dir.path(), QStringLiteral("Html/HTMLs.dat"), Data.left(length));
+        EXPECT_EQ(store.ReadHtml("Page1"), length >= 5 ? QByteArray("Hello") : QByteArray()) << length;
+        EXPECT_EQ(store.ReadHtml("Page10"), length >= 11 ? QByteArray("World!") : QByteArray()) << length;
+    }
+    // A changed byte of the data changes that page's text and nothing else.
+    QByteArray changed = Data;
+    changed[7] = '\0';
+    PutFile(dir.path(), QStringLiteral("Html/HTMLs.dat"), changed);
+    EXPECT_EQ(store.ReadHtml("Page1"), "Hello");
+    EXPECT_EQ(store.ReadHtml("Page10"), QByteArray("Wo\0ld!", 6));
+}

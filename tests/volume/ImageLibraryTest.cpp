@@ -291,3 +291,89 @@ TEST(ImageLibrary, DamagedContainersNeverReadOutOfBounds)
         }
     }
 }
+
+TEST(ImageLibrary, LocatorTakesOnlyPlainPictureNames)
+{
+    QTemporaryDir volume;
+    PutFile(volume.path(), QStringLiteral("Images/Thumbs/x.jpg"), png(1, 1));
+    PutFile(volume.path(), QStringLiteral("Images/Thumbs/Start/x.jpg"), png(1, 1));
+    PutFile(volume.path(), QStringLiteral("Images/x.jpg"), png(1, 1));
+    ImageLocator::Setup setup;
+    ImageLocator locator(VolumeFolder(volume.path()), setup);
+    EXPECT_TRUE(locator.Locate("x", 1, true));
+    for (const QByteArray& name : { QByteArray("../x"), QByteArray("Start/x"), QByteArray("/x"), QByteArray("..") })
+        EXPECT_FALSE(locator.Locate(name, 1, true)) << name.constData();
+    // The disc number comes from a per-volume rule, but is checked the same way:
+    // "Images/Huge/../x.jpg" would be a file.
+    setup.cdNumberOf = [](const QByteArray&) { return QStringLiteral(".."); };
+    ImageLocator climbing(VolumeFolder(volume.path()), setup);
+    EXPECT_FALSE(climbing.Locate("x", 3, true));
+}
+
+namespace {
+
+// Two pictures whose data are a few bytes of no picture format: the sweep is
+// about counts, offsets and lengths, not about decoding.
+QByteArray smallContainer()
+{
+    const int base = 32 + 2 * 95;
+    auto entry = [](const QByteArray& name, int position, int caption, int captionLength, int dataOffset) {
+        QByteArray e = Bytes({ static_cast<int>(name.size()) }) + name.leftJustified(8, '\0') + Bytes({ 0 });
+        e += Le32(position) + Le32(caption) + Le32(captionLength) + Le32(caption + captionLength) + Le32(2);
+        e += Le16(1) + Le16(1) + Le32(dataOffset) + Le32(3) + Bytes({ 0 });
+        e += Le16(2) + Le16(2) + Le32(dataOffset + 3) + Le32(3) + Bytes({ 0 });
+        return e + QByteArray(3 * 13, '\0');
+    };
+    const int data = base + 4 + 2 + 3 + 2;
+    return Le32(0) + Le32(300) + Le32(2) + Le32(base) + QByteArray(16, '\0') + entry("a", 16, 0, 4, data)
+        + entry("b", 33, 6, 3, data + 6) + "Rosexy" "Elfxy" + "P1aP1bP2aP2b";
+}
+
+}
+
+TEST(ImageLibrary, EveryTruncationAndByteChangeOfASmallContainerReadsSafely)
+{
+    const QByteArray original = smallContainer();
+    QTemporaryDir dir;
+    {
+        PutFile(dir.path(), QStringLiteral("Images/images.lib"), original);
+        ImageLibrary library{ VolumeFolder(dir.path()) };
+        ASSERT_TRUE(library.Open());
+        ASSERT_EQ(library.Count(), 2);
+        EXPECT_EQ(library.TextsOf(1)->caption, "Elf");
+        EXPECT_EQ(library.LoadData("b", 5, true).data, "P2b");
+    }
+    auto check = [&dir](const QByteArray& bytes) {
+        PutFile(dir.path(), QStringLiteral("Images/images.lib"), bytes);
+        ImageLibrary library{ VolumeFolder(dir.path()) };
+        if (!library.Open()) {
+            ASSERT_EQ(library.Count(), 0);
+            ASSERT_FALSE(library.IsContainer());
+        }
+        for (int i = -1; i <= library.Count(); ++i) {
+            const QByteArray name = library.NameAt(i);
+            if (const auto texts = library.TextsOf(i)) {
+                ASSERT_LE(texts->caption.size() + texts->extra.size(), bytes.size());
+            }
+            library.PageOf(i);
+            library.Neighbour(name, -1);
+            for (int r = 1; r <= 5; ++r) {
+                library.HasResolution(i, name, r - 1);
+                const ImageLibrary::Picture picture = library.LoadData(name, r, true);
+                ASSERT_LE(picture.data.size(), bytes.size());
+            }
+        }
+        ImageLibrary::GridQuery query;
+        query.keywords = "rose";
+        library.FillGrid(query);
+    };
+    for (qsizetype length = 0; length < original.size(); ++length)
+        check(original.left(length));
+    for (qsizetype i = 0; i < original.size(); ++i) {
+        QByteArray changed = original;
+        for (const int value : { 0x00, 0x80, 0xFF, original[i] ^ 0x20 }) {
+            changed[i] = static_cast<char>(value);
+            check(changed);
+        }
+    }
+}

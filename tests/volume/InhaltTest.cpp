@@ -104,6 +104,24 @@ TEST(Inhalt, CountWidthOfTheStartPagesFollowsTheCarriageReturns)
     }
 }
 
+TEST(Inhalt, CountsBeyondTheStartPageFileAreRefused)
+{
+    // Four-byte counts: a count near 2^32 (or read as negative) must not be taken.
+    const QByteArray dki = "T\r A\r" + QByteArray(65533, '\r');
+    for (const std::int64_t count : { std::int64_t(0xFFFFFFFF), std::int64_t(0x80000000), std::int64_t(0x3FFFFFFF) }) {
+        for (int block = 0; block < 4; ++block) {
+            QByteArray dka = TreeDka(std::vector<int>(65535, 5), 4);
+            // Each block is one count and N + 1 integers; put the huge count into this one.
+            const qsizetype at = block < 3 ? block * (4 + 8) : 3 * (4 + 8);
+            dka.replace(at, 4, Le32(count));
+            Inhalt contents;
+            contents.LoadBytes(dki, dka);
+            EXPECT_FALSE(contents.HasPageNumbers()) << count << " " << block;
+            EXPECT_EQ(contents.LastPage(), 0);
+        }
+    }
+}
+
 TEST(Inhalt, DepthRules)
 {
     Inhalt contents;

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+
+namespace folianto {
+
+class Band;
+class Globals;
+class NavBar;
+class Prompts;
+class SeitenpanelFrame;
+class Shell;
+
+// The window in which one volume is read: menu bar and toolbar made from one
+// action list, the quick-select bar, the left pane with its panels, a splitter
+// and the page panel. Panels never talk to each other: whoever wants a page
+// shown calls RequestPage, and the window moves the page panel and tells
+// everyone else through pageChanged.
+class BandForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Left-pane panels in their fixed order; the window starts with an empty
+    // place for each, which SetLeftPanel fills.
+    enum LeftPanel { InhaltPanel = 0, RegisterPanel, TabellenPanel, BilderPanel, SuchePanel, MarkerPanel,
+        NotizenPanel, TextPanel, ThemenPanel, FixedPanelCount };
+
+    BandForm(Globals& globals, Prompts& prompts, QWidget* parent = nullptr);
+    ~BandForm() override;
+
+    // Opens the volume for this window; the same volume again does nothing.
+    void SetBand(Band& band);
+    Band* GetBand() const { return m_band; }
+
+    // The one way to show a page: ignored outside the volume's selection.
+    // mode 0: from the contents panel, 1: from the trackbar, 2: from anyone else.
+    void RequestPage(QObject* sender, int mode, bool toText, int atomFrom, int atomTo, int page);
+    void GotoPage(int mode, int page);
+    void StepPage(int delta);
+    void SetPageMode(int mode);
+    void SetCompact(bool on);
+    void ShowLeftPanel(int index);
+    void SetTrackbarLevel(int level);
+    // After the contents panel restricted the volume's selection (or lifted
+    // the restriction): the caption names the selection, and the page shown
+    // before is requested again, moved to the first selected page at or after it.
+    void ApplyRestriction(bool restricted, const QString& selectionName = {});
+    // A window for a volume read straight from CD.
+    void SetFromCD(bool fromCD) { m_fromCD = fromCD; }
+    bool FromCD() const { return m_fromCD; }
+    void ApplyOptions();
+    void IdleStep();
+
+    // Puts a panel into one of the fixed places of the left pane (the window
+    // takes ownership); the place's quick-select item and action show it.
+    void SetLeftPanel(int index, QWidget* panel);
+    // Adds a further panel with its own quick-select item; returns its index.
+    int AddLeftPanel(QWidget* panel, const QString& title);
+    QWidget* LeftPanelWidget(int index) const;
+    int ShownLeftPanel() const { return m_shownPanel; }
+
+    int CurrentPage() const { return m_currentPage; }
+    int PageMode() const { return m_pageMode; }
+    bool IsCompact() const { return m_compact; }
+    int TrackbarLevel() const { return m_trackbarLevel; }
+    QSize PagePanelSize() const;
+    SeitenpanelFrame* PagePanel() const { return m_pagePanel; }
+    NavBar* QuickSelect() const { return m_navBar; }
+    // An action of the window by its name ("EineSeiteAction", ...).
+    QAction* action(const QString& name) const;
+    // Where page pictures and links would open: overridable for tests.
+    void SetShell(Shell* shell) { m_shell = shell; }
+
+signals:
+    // After every page change, with the mode of the request (1 and 2: the
+    // contents panel should select the page's entry without reporting back).
+    void pageChanged(int page, int mode);
+    void activated(Band* band);
+    void closed(BandForm* window, Band* band);
+    void optionsChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolbar();
+    void createPanes();
+    void firstShow();
+    void relayout();
+    void fitCompactWindow();
+    void ensureOnePage();
+    void updatePageActions();
+    void refreshTrackbar();
+    void trackbarMenu(QPoint global);
+    void setLayoutAction(int mode);
+    void restorePlacement();
+    void savePlacement();
+    void showPicture(const QString& name);
+    void showTable(const QString& path);
+    void showHtml(const QString& html, const QString& baseFolder);
+    void shellOpen(const QString& target);
+    void searchScreenPage();
+    void searchBookPage();
+    void setCoverIcon();
+    void editCopy();
+    void editSelectAll();
+    void setBookmark();
+    void gotoBookmark();
+    void toggleToolbar(bool on);
+    void toggleQuickSelect(bool on);
+    void selectQuickItem(int index);
+    QAction* makeAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
+
+    Globals& m_globals;
+    Prompts& m_prompts;
+    std::unique_ptr<Shell> m_ownShell;
+    Shell* m_shell = nullptr;
+    Band* m_band = nullptr;
+    std::map<QString, QAction*> m_actions;
+    QToolBar* m_toolbar = nullptr;
+    NavBar* m_navBar = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QStackedWidget* m_leftPane = nullptr;
+    QWidget* m_pageHost = nullptr;
+    SeitenpanelFrame* m_pagePanel = nullptr;
+    std::vector<QAction*> m_panelActions;
+    std::vector<QAction*> m_quickActions; // the quick-select items, by panel index
+    QTimer* m_idleTimer = nullptr;
+
+    int m_currentPage = 0;
+    int m_trackbarLevel = 0;
+    int m_pageMode = 3;
+    int m_customWidth = 0;
+    bool m_compact = false;
+    int m_savedMode = 3;
+    int m_savedTrackbarPos = 2;
+    bool m_savedToolbarVisible = true;
+    bool m_shown = false;
+    bool m_creating = true;
+    bool m_closing = false;
+    int m_shownPanel = -1;
+    int m_biblioPage = 0;
+    bool m_fromCD = false;
+    bool m_relayingOut = false;
+};
+
+}

@@ -1,0 +1,72 @@
+#include "windows/PageCache.h"
+
+#include "app/Cp1252.h"
+#include "volume/Band.h"
+#include "volume/ImageLibrary.h"
+
+#include <algorithm>
+
+namespace folianto {
+
+void PageCache::SetBand(Band* band)
+{
+    m_band = band;
+    Clear();
+}
+
+void PageCache::Clear()
+{
+    m_pages.clear();
+}
+
+void PageCache::SetLayoutOptions(const LayoutOptions& options)
+{
+    m_options = options;
+    for (const auto& page : m_pages)
+        page->layout.reset();
+}
+
+std::shared_ptr<CachedPage> PageCache::Page(int page)
+{
+    const auto found = std::find_if(m_pages.begin(), m_pages.end(), [page](const auto& p) { return p->page == page; });
+    if (found != m_pages.end()) {
+        std::shared_ptr<CachedPage> hit = *found;
+        m_pages.erase(found);
+        m_pages.push_back(hit);
+        return hit;
+    }
+    auto fresh = std::make_shared<CachedPage>();
+    fresh->page = page;
+    if (m_band)
+        fresh->model = m_band->ParsedPage(page);
+    m_pages.push_back(fresh);
+    if (m_pages.size() > Capacity)
+        m_pages.erase(m_pages.begin());
+    return fresh;
+}
+
+PageLayout& PageCache::Layout(CachedPage& page, const PageGeometry& geometry, TextMetrics& metrics,
+    const DisplayFonts& fonts)
+{
+    if (!page.layout || page.layoutWidth != geometry.width || page.layoutHeight != geometry.height) {
+        page.layout = LayoutPage(page.model, metrics, fonts, geometry, m_options);
+        page.layoutWidth = geometry.width;
+        page.layoutHeight = geometry.height;
+        ++m_layoutCount;
+    }
+    return *page.layout;
+}
+
+QImage PageCache::Picture(CachedPage& page, const QString& name)
+{
+    const auto found = page.pictures.constFind(name);
+    if (found != page.pictures.constEnd())
+        return *found;
+    QImage image;
+    if (m_band && m_band->IsOpen())
+        image = m_band->Images().Load(ToCp1252(name), 1, true).image;
+    page.pictures.insert(name, image);
+    return image;
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "display/PageGeometry.h"
+#include "display/PageLayout.h"
+#include "volume/PageModel.h"
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace folianto {
+
+class Band;
+class DisplayFonts;
+class TextMetrics;
+
+// A page read and parsed once, and laid out once per page size. Slots of the
+// page panel share these, so a page that moves from one slot to the next (two
+// pages side by side, paging by one) is neither parsed nor laid out again.
+struct CachedPage
+{
+    int page = 0;
+    PageModel model;
+    std::optional<PageLayout> layout;
+    int layoutWidth = 0;
+    int layoutHeight = 0;
+    QHash<QString, QImage> pictures;
+};
+
+class PageCache
+{
+public:
+    static constexpr std::size_t Capacity = 16;
+
+    void SetBand(Band* band);
+    void Clear();
+    void SetLayoutOptions(const LayoutOptions& options);
+    const LayoutOptions& Options() const { return m_options; }
+
+    // The page, read and parsed when not cached.
+    std::shared_ptr<CachedPage> Page(int page);
+    // The page's layout for the geometry; laid out only when the size changed.
+    PageLayout& Layout(CachedPage& page, const PageGeometry& geometry, TextMetrics& metrics, const DisplayFonts& fonts);
+    QImage Picture(CachedPage& page, const QString& name);
+
+    // How many times a page was laid out (for tests of the cache).
+    int LayoutCount() const { return m_layoutCount; }
+
+private:
+    Band* m_band = nullptr;
+    LayoutOptions m_options;
+    std::vector<std::shared_ptr<CachedPage>> m_pages; // most recent last
+    int m_layoutCount = 0;
+};
+
+}

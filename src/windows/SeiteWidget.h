@@ -1,0 +1,93 @@
+#pragma once
+
+#include "display/PageGeometry.h"
+#include "display/PageSelection.h"
+#include "display/Seitenkopf.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace folianto {
+
+class SeitenpanelFrame;
+struct CachedPage;
+struct PageLayout;
+
+// One page control of the page panel: shows one screen page through the
+// page renderer. Keys, wheel and mouse go to the panel, which decides.
+class SeiteWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    SeiteWidget(SeitenpanelFrame& panel, int slot, QWidget* parent);
+
+    int Slot() const { return m_slot; }
+    int PageNumber() const;
+    void SetPage(std::shared_ptr<CachedPage> page);
+    CachedPage* Page() const { return m_page.get(); }
+    void SetGeometryFor(const PageGeometry& geometry);
+    const PageGeometry& Geometry() const { return m_geometry; }
+    // The layout of the shown page (laid out on first use per size); null without a page.
+    PageLayout* Layout();
+
+    void SetFocusMark(bool on);
+    bool FocusMark() const { return m_focusMark; }
+    void SetHalfPage(bool on);
+    // The atoms first..last shown as found (0, 0: none).
+    void Highlight(int first, int last);
+    PageSelection& Selection() { return m_selection; }
+    void SelectAll();
+    bool HasMarkedRange() const { return m_selection.SelectionStart() > 0; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    SeitenpanelFrame& m_panel;
+    int m_slot;
+    std::shared_ptr<CachedPage> m_page;
+    PageGeometry m_geometry;
+    PageSelection m_selection;
+    std::vector<bool> m_highlight;
+    bool m_focusMark = false;
+    bool m_halfPage = false;
+};
+
+// The header strip above a page control.
+class SeitenkopfWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Area { NoArea, ScreenPageArea, BookPageArea, ContentsArea };
+
+    SeitenkopfWidget(SeitenpanelFrame& panel, int slot, QWidget* parent);
+
+    Seitenkopf& Kopf() { return m_kopf; }
+    Area AreaAt(QPoint point) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    SeitenpanelFrame& m_panel;
+    int m_slot;
+    Seitenkopf m_kopf;
+};
+
+}

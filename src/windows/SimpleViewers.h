@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace folianto {
+
+class Band;
+
+// Plain viewers for what a click on a page opens, owned by the window that
+// opened them (the full image viewer, table and HTML windows come later).
+void ShowPictureWindow(QWidget* owner, Band& band, const QString& name);
+void ShowTableWindow(QWidget* owner, const QString& path);
+// Pictures the page refers to come from the volume's image library.
+void ShowHtmlWindow(QWidget* owner, const QString& html, const QString& baseFolder, Band* band);
+
+}

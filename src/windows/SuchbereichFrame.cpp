@@ -1,0 +1,105 @@
+#include "windows/SuchbereichFrame.h"
+
+#include "windows/EditMRU.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace folianto {
+
+SuchbereichFrame::SuchbereichFrame(MRUList& history, QWidget* parent)
+    : QWidget(parent)
+    , m_edit(new EditMRU(history, this))
+    , m_tolerant(new QCheckBox(QStringLiteral("Tolerant"), this))
+    , m_case(new QCheckBox(QStringLiteral("Groß-/Kleinschreibung"), this))
+    , m_searchButton(new QPushButton(QStringLiteral("&Suchen"), this))
+    , m_gauge(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("SuchbereichFrame"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Suchbegriff"), this));
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_edit, 1);
+    row->addWidget(m_searchButton);
+    layout->addLayout(row);
+    layout->addWidget(m_tolerant);
+    layout->addWidget(m_case);
+    m_gauge->setTextVisible(false);
+    m_gauge->setMaximumHeight(8);
+    m_gauge->hide();
+    layout->addWidget(m_gauge);
+
+    auto* scopeBox = new QGroupBox(QStringLiteral("Suchbereich"), this);
+    auto* scopes = new QVBoxLayout(scopeBox);
+    const char* captions[] = { "Meine Bände", "Alle Bände", "Auswahl" };
+    for (int i = 0; i < 3; ++i) {
+        m_scopeButtons[i] = new QRadioButton(QString::fromUtf8(captions[i]), scopeBox);
+        scopes->addWidget(m_scopeButtons[i]);
+        connect(m_scopeButtons[i], &QRadioButton::clicked, this, [this, i] { setScope(i + 1); });
+    }
+    m_scopeButtons[0]->setChecked(true);
+    layout->addWidget(scopeBox);
+
+    connect(m_searchButton, &QPushButton::clicked, this, &SuchbereichFrame::startSearch);
+    connect(m_edit->lineEdit(), &QLineEdit::returnPressed, this, &SuchbereichFrame::startSearch);
+    // Tolerant spelling works on folded case only.
+    connect(m_tolerant, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_case->setChecked(false);
+        m_case->setEnabled(!on);
+    });
+}
+
+QString SuchbereichFrame::text() const
+{
+    return m_edit->currentText();
+}
+
+void SuchbereichFrame::setText(const QString& text)
+{
+    m_edit->setEditText(text);
+}
+
+bool SuchbereichFrame::tolerant() const
+{
+    return m_tolerant->isChecked();
+}
+
+bool SuchbereichFrame::caseSensitive() const
+{
+    return m_case->isChecked();
+}
+
+void SuchbereichFrame::setScope(int scope)
+{
+    // Scope 0 exists only as a step for reading the marks anew.
+    if (scope >= 1 && scope <= 3)
+        m_scopeButtons[scope - 1]->setChecked(true);
+    m_scope = scope;
+    emit scopeChanged(scope);
+}
+
+void SuchbereichFrame::startSearch()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    m_edit->Commit();
+    emit searchRequested();
+}
+
+void SuchbereichFrame::SearchDone()
+{
+    m_busy = false;
+    m_gauge->hide();
+}
+
+}

@@ -1,0 +1,92 @@
+#include "windows/VolumeWindows.h"
+
+#include "windows/BandForm.h"
+#include "windows/InhaltFrame.h"
+#include "windows/LibForm.h"
+#include "windows/NavBar.h"
+#include "windows/EditMRU.h"
+
+#include <QAction>
+
+namespace folianto {
+
+namespace {
+
+// A command of the window that runs the panel's own command and shows its state.
+void bindToPanel(QAction* windowAction, QAction* panelAction)
+{
+    if (!windowAction || !panelAction)
+        return;
+    windowAction->setEnabled(true);
+    windowAction->setCheckable(panelAction->isCheckable());
+    windowAction->setChecked(panelAction->isChecked());
+    QObject::connect(windowAction, &QAction::triggered, panelAction, [panelAction] { panelAction->trigger(); });
+    QObject::connect(panelAction, &QAction::toggled, windowAction, &QAction::setChecked);
+}
+
+}
+
+BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool fromCD)
+{
+    auto* window = new BandForm(globals, prompts);
+    window->SetFromCD(fromCD);
+    window->SetBand(band);
+    auto* contents = new InhaltFrame(band, globals, prompts);
+    window->SetLeftPanel(BandForm::InhaltPanel, contents);
+    QObject::connect(contents, &InhaltFrame::pageRequested, window,
+        [window, contents](int page, bool toText) { window->RequestPage(contents, 0, toText, 0, 0, page); });
+    QObject::connect(contents, &InhaltFrame::restrictionChanged, window,
+        [window](bool restricted, const QString& name) { window->ApplyRestriction(restricted, name); });
+    // Pages turned elsewhere: the tree follows without asking back.
+    QObject::connect(window, &BandForm::pageChanged, contents, [contents](int page, int mode) {
+        if (mode == 1 || mode == 2)
+            contents->SelectPageEntry(page);
+    });
+    bindToPanel(window->action(QStringLiteral("InhaltCheckboxesAction")), contents->checkBoxesAction());
+    bindToPanel(window->action(QStringLiteral("InhaltAuswahlAction")), contents->restrictAction());
+    bindToPanel(window->action(QStringLiteral("InhaltAuswahlLoadAction")), contents->loadSelectionAction());
+    bindToPanel(window->action(QStringLiteral("InhaltAuswahlSaveAction")), contents->saveSelectionAction());
+    if (QAction* search = window->action(QStringLiteral("SucheInhaltAction"))) {
+        search->setEnabled(true);
+        QObject::connect(search, &QAction::triggered, contents, [window, contents] {
+            window->ShowLeftPanel(BandForm::InhaltPanel);
+            contents->navBar()->setExpanded(0, true);
+            contents->keywordsEdit()->setFocus();
+        });
+    }
+    contents->BuildTree();
+    if (window->CurrentPage() > 0)
+        contents->SelectPageEntry(window->CurrentPage());
+    return window;
+}
+
+void ConnectVolumeWindows(LibForm& library, Globals& globals, Prompts& prompts)
+{
+    for (const bool fromCD : { false, true }) {
+        VolumeWindowFactory factory = [&library, &globals, &prompts, fromCD](Band& band) -> QWidget* {
+            BandForm* window = MakeVolumeWindow(globals, prompts, band, fromCD);
+            QObject::connect(window, &BandForm::optionsChanged, &library, &LibForm::ApplyOptionsToAll);
+            return window;
+        };
+        if (fromCD)
+            library.setCDWindowFactory(std::move(factory));
+        else
+            library.setVolumeWindowFactory(std::move(factory));
+    }
+    library.setVolumeOptionsApply([](QWidget* window) {
+        if (auto* volumeWindow = qobject_cast<BandForm*>(window))
+            volumeWindow->ApplyOptions();
+    });
+    library.setVolumePageRequest([](QWidget* window, int page) {
+        if (auto* volumeWindow = qobject_cast<BandForm*>(window))
+            volumeWindow->RequestPage(nullptr, 2, true, 0, 0, page);
+    });
+    library.setVolumeBookmarkJump([](QWidget* window) {
+        if (auto* volumeWindow = qobject_cast<BandForm*>(window)) {
+            if (QAction* jump = volumeWindow->action(QStringLiteral("ZumLesezeichenGehenAction")))
+                jump->trigger();
+        }
+    });
+}
+
+}
