@@ -4,6 +4,7 @@
 #include "search/IndexFileSource.h"
 
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,36 @@ TEST(IndexFileSource, SearchesTheFilesOfAHandMadeIndex)
     SearchHit hit;
     ASSERT_TRUE(start.search->NextHit(nullptr, 2, hit));
     EXPECT_EQ(hit.context, "rot {see} ");
+}
+
+// One source, many searches at once (the library search and a filter's inner
+// search share sources): every thread sees what a search alone sees.
+TEST(IndexFileSource, SearchesRunConcurrentlyOverOneSource)
+{
+    QTemporaryDir dir;
+    const Index index(std::make_shared<IndexFileSource>(
+        writeHandVolume(dir.path()), QStringList { QStringLiteral("Titel") }, false));
+    std::vector<SearchRequest> requests;
+    for (const char* expression : { "haus", "s*", "rot&see", "haus und", "und|rot", "see" }) {
+        for (int kind : { 255, 0 }) {
+            SearchRequest request;
+            request.expression = expression;
+            request.distance = 2;
+            request.useFilter = kind != 255;
+            request.kind = kind;
+            requests.push_back(request);
+        }
+    }
+    std::vector<std::vector<std::pair<int, int>>> alone;
+    for (const SearchRequest& request : requests)
+        alone.push_back(hits(index, request));
+    std::vector<SearchRequest> many;
+    for (int round = 0; round < 50; ++round)
+        many.insert(many.end(), requests.begin(), requests.end());
+    const auto together = QtConcurrent::blockingMapped<std::vector<std::vector<std::pair<int, int>>>>(
+        many, [&](const SearchRequest& request) { return hits(index, request); });
+    for (std::size_t i = 0; i < together.size(); ++i)
+        ASSERT_EQ(together[i], alone[i % requests.size()]) << i;
 }
 
 TEST(IndexFileSource, KindsNeedAKindListAndMissingFilesLeaveNoIndex)
