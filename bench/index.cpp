@@ -1,6 +1,6 @@
 // Full-text index on the synthetic volume of 100,000 pages and 30 million
 // words: building it, opening the index, and a hash lookup. The volume is
-// built once into the temp folder and reused by later runs.
+// built once into the build tree and reused by later runs.
 #include "authoring/SyntheticVolume.h"
 #include "search/IndexFiles.h"
 #include "volume/VolumeFolder.h"
@@ -19,7 +19,7 @@ using namespace folianto;
 
 QString volumeFolder()
 {
-    return QDir::tempPath() + QStringLiteral("/folianto-synthetic-100k-30m");
+    return QStringLiteral(FOLIANTO_SYNTHETIC_DIR);
 }
 
 bool ensureVolume()

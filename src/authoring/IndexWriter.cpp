@@ -2,6 +2,7 @@
 
 #include "app/Cp1252.h"
 #include "authoring/TextDkiWriter.h"
+#include "search/CharClasses.h"
 #include "search/IndexFormat.h"
 #include "volume/PageTokens.h"
 #include "volume/Unicode.h"
@@ -112,7 +113,13 @@ void IndexBuilder::AddParsedPage(const PageModel& page)
             }
             m_tokens.push_back(token);
         } else if (word.textLength == 0 && page.atom(word.lastAtom).code == Token::IndexWord) {
-            m_tokens.push_back(wordToken(Unicode::PlainText(page.atomText(word.lastAtom))));
+            // An index word without word letters (a dash, a number sign) is
+            // no word anyone can search for: it stays a plain marker, as in the
+            // tokens the search builds from pages.
+            const QByteArray plain = Unicode::PlainText(page.atomText(word.lastAtom));
+            const bool hasLetter = std::any_of(
+                plain.begin(), plain.end(), [](char c) { return IsWordLetter(static_cast<unsigned char>(c)); });
+            m_tokens.push_back(hasLetter ? wordToken(plain) : PlainMarker);
         } else {
             m_tokens.push_back(wordToken(page.wordText(w)));
         }

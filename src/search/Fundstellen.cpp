@@ -63,11 +63,28 @@ bool Fundstellen::Contains(int page) const
     return m_all || HasBit(page);
 }
 
+int Fundstellen::nextBit(int page) const
+{
+    page = std::max(page, 1);
+    while (page <= MaxPage) {
+        const std::size_t word = wordOf(page);
+        if (m_bits[word] == 0) {
+            page = static_cast<int>(word + 1) * 32 + 1;
+            continue;
+        }
+        if ((m_bits[word] & maskOf(page)) != 0)
+            return page;
+        ++page;
+    }
+    return MaxPage + 1;
+}
+
 int Fundstellen::CountInRange() const
 {
     int count = 0;
-    for (int page = std::max(m_first, 1); page <= std::min(m_last, MaxPage); ++page)
-        count += HasBit(page) ? 1 : 0;
+    const int last = std::min(m_last, MaxPage);
+    for (int page = nextBit(m_first); page <= last; page = nextBit(page + 1))
+        ++count;
     return count;
 }
 

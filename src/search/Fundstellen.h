@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -32,11 +33,16 @@ public:
     // The page's bit, whatever `All` says.
     bool HasBit(int page) const;
     int CountInRange() const;
+    // The first member at or after `page` (at least 1); beyond MaxPage when
+    // there is none. Skips 32 empty pages at a time, so walking a sparse set
+    // costs its members, not its range.
+    int NextFrom(int page) const { return m_all ? std::max(page, 1) : nextBit(page); }
     void IntersectNeighbours(const Fundstellen& other);
     void UnionWith(const Fundstellen& other);
 
 private:
     static bool inRoom(int page) { return page >= 1 && page <= MaxPage; }
+    int nextBit(int page) const;
 
     int m_first;
     int m_last;

@@ -80,6 +80,18 @@ std::optional<Region> IDs::FindRegion(std::uint8_t kind, std::int32_t page, std:
         return std::nullopt;
     if (kind == m_cachedKind && compare(page, wordNumber, m_cachedRange) == Place::Inside)
         return m_cachedRange;
+    const std::optional<Region> region = LookupRegion(kind, page, wordNumber);
+    if (region) {
+        m_cachedRange = *region;
+        m_cachedKind = kind;
+    }
+    return region;
+}
+
+std::optional<Region> IDs::LookupRegion(std::uint8_t kind, std::int32_t page, std::int32_t wordNumber) const
+{
+    if (!m_regions || kind >= RegionKinds)
+        return std::nullopt;
     qint64 lo = m_first[kind];
     qint64 hi = m_last[kind];
     if (lo == 0)
@@ -89,8 +101,6 @@ std::optional<Region> IDs::FindRegion(std::uint8_t kind, std::int32_t page, std:
         const Region region { m_regions->u32(mid), m_regions->u32(mid + 4) };
         switch (compare(page, wordNumber, region)) {
         case Place::Inside:
-            m_cachedRange = region;
-            m_cachedKind = kind;
             return region;
         case Place::After:
             lo = mid + RegionEntryBytes;

@@ -41,7 +41,11 @@ public:
     bool HasRegionFile() const { return m_regions.has_value(); }
 
     // The region of kind k that holds the index position (page, word number).
+    // Remembers the region found, so that a run of positions in one region
+    // reads the file once.
     std::optional<Region> FindRegion(std::uint8_t kind, std::int32_t page, std::int32_t wordNumber);
+    // The same without the cache, safe for several threads at once.
+    std::optional<Region> LookupRegion(std::uint8_t kind, std::int32_t page, std::int32_t wordNumber) const;
 
     // Fills `strings` for a list box and returns the base number for KindOf().
     int ListKinds(bool withDisplay, const QString& name, QStringList& strings) const;

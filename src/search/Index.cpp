@@ -19,7 +19,6 @@ namespace {
 constexpr int MaxWordLength = 80;
 constexpr int WindowBase = 4096;
 constexpr int WordScanReportEvery = 128;
-constexpr int CancelCheckEvery = 4096;
 
 // The 1-based position where a search word stops being literal text: its
 // first "*" or "?", or its first pattern special, where "%", "@" and "{" after
@@ -199,8 +198,9 @@ bool Search::nextRun(const Fundstellen* restriction)
     const auto isCandidate = [&](int page) {
         return m_candidates.Contains(page) && (!restriction || restriction->Contains(page));
     };
-    for (int page = m_runLastPage + 1; page <= m_lastPage; ++page) {
-        if (!isCandidate(page))
+    for (int page = m_candidates.NextFrom(m_runLastPage + 1); page <= m_lastPage;
+         page = m_candidates.NextFrom(page + 1)) {
+        if (restriction && !restriction->Contains(page))
             continue;
         m_cur = m_source.PageStart(page);
         m_curPage = page;
@@ -228,7 +228,11 @@ void Search::loadWindow(int around)
     const int size = WindowBase + 4 * m_distance;
     m_window.resize(static_cast<std::size_t>(size));
     m_windowStart = std::max(1, around - 2 * m_distance - 64);
-    m_windowCount = m_source.ReadTokens(m_windowStart, m_window);
+    // No further than the run needs: a rare word's short runs would otherwise
+    // read a whole window each.
+    const int needed = std::max(m_runEnd, around) + 2 * m_distance + 64 - m_windowStart + 1;
+    m_windowCount = m_source.ReadTokens(
+        m_windowStart, std::span<std::uint32_t>(m_window).first(static_cast<std::size_t>(std::clamp(needed, 1, size))));
     if (!m_caseSensitive) {
         for (int i = 0; i < m_windowCount; ++i)
             m_window[static_cast<std::size_t>(i)] &= ~IndexToken::CapitalBit;
@@ -299,6 +303,40 @@ std::span<const int> Search::andWindow()
     return m_andWindow;
 }
 
+// Whether the "&" window around the hit holds a word of `infos`: the window of
+// andWindow(), walked outward from the hit and left at the first such word.
+bool Search::nearHit(const SingleWordInfos& infos)
+{
+    if (m_andWindowReady) {
+        return std::any_of(m_andWindow.begin(), m_andWindow.end(), [&](int t) { return infos.Accepts(token(t)); });
+    }
+    int words = 0;
+    for (int t = m_hit; inStream(t) && words <= m_distance; ++t) {
+        const std::uint32_t value = token(t);
+        if (IndexToken::IsMarker(value)) {
+            if (IndexToken::WordId(value) == IndexToken::RegionClose(m_boundKind))
+                break;
+            continue;
+        }
+        if (infos.Accepts(value))
+            return true;
+        ++words;
+    }
+    words = 0;
+    for (int t = m_hit - 1; inStream(t) && words < m_distance; --t) {
+        const std::uint32_t value = token(t);
+        if (IndexToken::IsMarker(value)) {
+            if (IndexToken::WordId(value) == IndexToken::RegionOpen(m_boundKind))
+                break;
+            continue;
+        }
+        if (infos.Accepts(value))
+            return true;
+        ++words;
+    }
+    return false;
+}
+
 // Appends to `out` the positions where the chain from `node` on ends when its
 // first operand is taken from `window`. "&" operands are searched around the
 // hit, "|" operands in the same window, and a blank-joined operand at the word
@@ -325,19 +363,38 @@ void Search::chainEnds(const Node& node, std::span<const int> window, std::vecto
         break;
     case opAnd:
         if (!own.empty()) {
-            std::vector<int>& operand = scratch(m_operandEnds, depth);
-            chainEnds(*node.Next, andWindow(), operand, depth + 1);
-            if (!operand.empty())
+            const Node& rest = *node.Next;
+            bool found = false;
+            if (rest.IsLeaf() && rest.Infos && (!rest.Next || rest.Op == opNone)) {
+                // A single word: its nearest occurrence settles it.
+                found = nearHit(*rest.Infos);
+            } else {
+                std::vector<int>& operand = scratch(m_operandEnds, depth);
+                chainEnds(rest, andWindow(), operand, depth + 1);
+                found = !operand.empty();
+            }
+            if (found)
                 out.insert(out.end(), own.begin(), own.end());
         }
         break;
     case opFollow: {
-        std::sort(own.begin(), own.end());
-        own.erase(std::unique(own.begin(), own.end()), own.end());
+        if (own.size() > 1) {
+            std::sort(own.begin(), own.end());
+            own.erase(std::unique(own.begin(), own.end()), own.end());
+        }
+        const Node& rest = *node.Next;
+        const bool singleWord = rest.IsLeaf() && rest.Infos && (!rest.Next || rest.Op == opNone);
         for (int end : own) {
             const int following = nextWord(end);
-            if (following != 0)
-                chainEnds(*node.Next, std::span<const int>(&following, 1), out, depth + 1);
+            if (following == 0)
+                continue;
+            if (singleWord) {
+                // A phrase's last word: it ends where it is accepted.
+                if (rest.Infos->Accepts(token(following)))
+                    out.push_back(following);
+            } else {
+                chainEnds(rest, std::span<const int>(&following, 1), out, depth + 1);
+            }
         }
         break;
     }
@@ -382,21 +439,40 @@ QByteArray Search::context(int hit, int words)
 bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit& hit)
 {
     hit = SearchHit();
-    int sinceCheck = 0;
     for (;;) {
         if (Cancelled())
             return false;
         if (m_cur == -1 && !nextRun(restriction))
             return false;
         while (m_cur <= m_runEnd) {
-            if (++sinceCheck == CancelCheckEvery) {
-                sinceCheck = 0;
+            if (m_cur < m_windowStart || m_cur >= m_windowStart + m_windowCount) {
+                loadWindow(m_cur);
+                if (m_cur < m_windowStart || m_cur >= m_windowStart + m_windowCount) {
+                    ++m_cur; // a short read: an unknown token is no word
+                    continue;
+                }
                 if (Cancelled())
                     return false;
             }
-            const int at = m_cur++;
-            const std::uint32_t value = token(at);
-            if (IndexToken::IsMarker(value) || (m_firstLeaf && !m_firstLeaf->Accepts(value)) || !matchesAt(at))
+            // Runs through the loaded tokens to the next one the first operand
+            // accepts; the whole expression is tested only there.
+            const int last = std::min(m_runEnd, m_windowStart + m_windowCount - 1) - m_windowStart;
+            const std::uint32_t* tokens = m_window.data();
+            int i = m_cur - m_windowStart;
+            if (m_firstLeaf) {
+                while (i <= last && !m_firstLeaf->Accepts(tokens[i]))
+                    ++i;
+            } else {
+                while (i <= last && IndexToken::IsMarker(tokens[i]))
+                    ++i;
+            }
+            const int at = i + m_windowStart;
+            if (i > last) {
+                m_cur = at;
+                continue;
+            }
+            m_cur = at + 1;
+            if (!m_singleWord && !matchesAt(at))
                 continue;
             while (m_curPage < m_pageCount && m_source.PageStart(m_curPage + 1) <= at)
                 ++m_curPage;
@@ -477,6 +553,9 @@ SearchStart Index::StartSearch(const SearchRequest& request, const SearchCallbac
             break;
         }
     }
+    // A single word: the first operand's test is the whole test.
+    const Node& root = search->m_tree.Root();
+    search->m_singleWord = root.IsLeaf() && root.Infos && (!root.Next || root.Op == opNone);
     search->m_pagesDone = 0;
     search->m_candidateCount = std::max(1, search->m_candidates.CountInRange());
     start.result = SearchReady;

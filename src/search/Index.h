@@ -105,6 +105,7 @@ private:
     bool matchesAt(int hit);
     void chainEnds(const Node& node, std::span<const int> window, std::vector<int>& out, std::size_t depth);
     std::span<const int> andWindow();
+    bool nearHit(const SingleWordInfos& infos);
     int nextWord(int after);
     QByteArray context(int hit, int words);
     std::vector<int>& scratch(std::deque<std::vector<int>>& pool, std::size_t depth);
@@ -136,6 +137,7 @@ private:
     int m_runLastPage = 0;
 
     const SingleWordInfos* m_firstLeaf = nullptr;
+    bool m_singleWord = false;
     int m_hit = 0;
     bool m_andWindowReady = false;
     std::vector<int> m_andWindow;

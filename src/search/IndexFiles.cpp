@@ -96,44 +96,38 @@ bool IndexFiles::checkTokens()
 
 bool IndexFiles::checkWordList()
 {
+    // Opening looks at the sizes and the hash table only, so that it costs the
+    // same for every volume; each word record is checked when it is read
+    // (valid()). A record that fails is never handed out.
     const MappedFile& file = *m_words;
     if (file.size() < 1 || file.size() > static_cast<qint64>(UINT32_MAX))
         return false;
-    std::int32_t records = 0;
-    qint64 offset = 1;
-    while (offset < file.size()) {
-        const std::optional<WordRecord> record = RecordAt(static_cast<std::uint32_t>(offset));
-        if (!record || record->wordId < 1 || record->wordId > static_cast<std::uint32_t>(m_slotCount)
-            || slot(static_cast<std::int32_t>(record->wordId)) != record->offset
-            || !m_postings->ListFits(record->postingOffset, record->pageCount) || !reachable(*record))
-            return false;
-        ++records;
-        offset = record->next();
-    }
-    // Every record has its own slot; with as many used slots as records, every
-    // used slot points at a record. One slot at least stays empty, so that a
-    // probe for an absent word ends.
+    // One slot at least stays empty, so that a probe for an absent word ends.
+    const auto* p = reinterpret_cast<const unsigned char*>(m_hash->bytes().data());
     std::int32_t used = 0;
-    for (std::int32_t s = 1; s <= m_slotCount; ++s)
-        used += slot(s) != 0 ? 1 : 0;
-    if (used != records || records >= m_slotCount)
+    for (std::int32_t s = 0; s < m_slotCount; ++s, p += 4)
+        used += (p[0] | p[1] | p[2] | p[3]) != 0 ? 1 : 0;
+    if (used >= m_slotCount)
         return false;
-    m_wordCount = records;
+    m_wordCount = used;
     return true;
 }
 
-bool IndexFiles::reachable(const WordRecord& record) const
+bool IndexFiles::valid(const WordRecord& record) const
 {
-    // The probe for the word must meet its slot before an empty one.
-    std::int32_t h = WordHash(record.word, m_slotCount);
-    for (std::int32_t probes = 0; probes < m_slotCount; ++probes) {
-        if (static_cast<std::uint32_t>(h) == record.wordId)
-            return true;
-        if (slot(h) == 0)
-            return false;
-        h = h % m_slotCount + 1;
-    }
-    return false;
+    // The record's id is a slot that points back at it, and its page list
+    // lies inside the posting file.
+    return record.wordId >= 1 && record.wordId <= static_cast<std::uint32_t>(m_slotCount)
+        && slot(static_cast<std::int32_t>(record.wordId)) == record.offset
+        && m_postings->ListFits(record.postingOffset, record.pageCount);
+}
+
+std::optional<WordRecord> IndexFiles::validFrom(std::optional<WordRecord> record) const
+{
+    // Records follow each other without gaps; a damaged one is stepped over.
+    while (record && !valid(*record))
+        record = RecordAt(record->next());
+    return record;
 }
 
 std::optional<WordRecord> IndexFiles::RecordAt(std::uint32_t offset) const
@@ -165,7 +159,7 @@ std::optional<WordRecord> IndexFiles::FindWord(QByteArrayView word) const
         if (offset == 0)
             return std::nullopt;
         std::optional<WordRecord> record = RecordAt(offset);
-        if (record && record->word == word)
+        if (record && record->word == word && record->wordId == static_cast<std::uint32_t>(h) && valid(*record))
             return record;
         h = h % m_slotCount + 1;
     }
@@ -180,7 +174,7 @@ QByteArrayView IndexFiles::Spelling(std::uint32_t wordId) const
     if (offset == 0)
         return {};
     const std::optional<WordRecord> record = RecordAt(offset);
-    return record ? record->word : QByteArrayView();
+    return record && valid(*record) ? record->word : QByteArrayView();
 }
 
 void IndexFiles::ReadPages(const WordRecord& record, Fundstellen& pages) const
@@ -210,11 +204,18 @@ int IndexFiles::LoadTokens(qint64 first, std::span<std::uint32_t> window, bool i
     if (!m_available || first < 1)
         return 0;
     const qint64 count = std::clamp<qint64>(TokenCount() - first + 1, 0, static_cast<qint64>(window.size()));
-    for (qint64 i = 0; i < count; ++i) {
-        std::uint32_t token = Token(first + i);
-        if (ignoreCase)
-            token &= ~CapitalBit;
-        window[static_cast<std::size_t>(i)] = token;
+    // The token range was checked against the file size at opening.
+    const auto* p = reinterpret_cast<const unsigned char*>(m_tokens->bytes().data())
+        + (m_tokenStart + (first - 1) * TokenBytes);
+    const auto lastSlot = static_cast<std::uint32_t>(m_slotCount);
+    const std::uint32_t keep = ignoreCase ? ValueMask : ValueMask | CapitalBit;
+    for (qint64 i = 0; i < count; ++i, p += TokenBytes) {
+        const std::uint32_t token = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
+            | (static_cast<std::uint32_t>(p[2]) << 16);
+        const std::uint32_t id = token & ValueMask;
+        // A word id beyond the hash table reads as the plain marker.
+        const bool known = id >= FirstMarker || (id >= 1 && id <= lastSlot);
+        window[static_cast<std::size_t>(i)] = known ? token & keep : PlainMarker;
     }
     return static_cast<int>(count);
 }

@@ -28,8 +28,10 @@ struct WordRecord
 };
 
 // The files of one index (hash table, word list, posting file, token file),
-// mapped and checked when opened. A set that fails any check is unavailable
-// as a whole; once open, every read below is safe on any content.
+// mapped when opened. Opening checks sizes, the page table and the hash table;
+// a set that fails is unavailable as a whole. Word records are checked when
+// they are read, and a damaged one is never handed out. Once open, every read
+// below is safe on any content.
 class IndexFiles
 {
 public:
@@ -47,6 +49,7 @@ public:
 
     std::int32_t SlotCount() const { return m_slotCount; }
     std::int32_t PageCount() const { return m_pageCount; }
+    // Used hash slots: the number of words of an intact index.
     std::int32_t WordCount() const { return m_wordCount; }
     bool CompactTokens() const { return m_compact; }
     // Tokens are numbered 1..TokenCount().
@@ -57,10 +60,12 @@ public:
 
     // The record of an exact lower-case word, through the hash.
     std::optional<WordRecord> FindWord(QByteArrayView word) const;
-    // The record at an offset of the word list (1 is the first), if one starts there.
+    // The record at an offset of the word list (1 is the first), if one starts
+    // there; only its layout is checked.
     std::optional<WordRecord> RecordAt(std::uint32_t offset) const;
-    std::optional<WordRecord> FirstRecord() const { return RecordAt(1); }
-    std::optional<WordRecord> NextRecord(const WordRecord& record) const { return RecordAt(record.next()); }
+    // The sound records in word list order.
+    std::optional<WordRecord> FirstRecord() const { return validFrom(RecordAt(1)); }
+    std::optional<WordRecord> NextRecord(const WordRecord& record) const { return validFrom(RecordAt(record.next())); }
     // The spelling of a word id; empty for an empty slot or an id out of range.
     QByteArrayView Spelling(std::uint32_t wordId) const;
 
@@ -84,7 +89,8 @@ private:
     bool openFiles(const QString& htx, const QString& wlx, const QString& ttx, const QString& plx);
     bool checkTokens();
     bool checkWordList();
-    bool reachable(const WordRecord& record) const;
+    bool valid(const WordRecord& record) const;
+    std::optional<WordRecord> validFrom(std::optional<WordRecord> record) const;
     std::uint32_t slot(std::int32_t number) const { return m_hash->u32((static_cast<qint64>(number) - 1) * 4); }
 
     std::optional<MappedFile> m_hash;

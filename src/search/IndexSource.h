@@ -73,7 +73,9 @@ public:
 
     // The record of an exact lower-case word, nothing when it is absent.
     virtual std::optional<IndexWordEntry> FindWord(QByteArrayView word) const = 0;
-    // Every record in word list order until `visit` returns false.
+    // Every record in word list order until `visit` returns false. The entry
+    // passed to `visit` is valid during the call only (its word may refer to
+    // the source's own memory); copy it to keep it.
     virtual void ScanWords(const std::function<bool(const IndexWordEntry&)>& visit) const = 0;
     // Adds the word's pages that lie in pages.First()..pages.Last() to `pages`;
     // may stop reading at the first page beyond Last().

@@ -1,7 +1,5 @@
 #include "search/SingleWordInfos.h"
 
-#include "search/IndexSource.h"
-
 #include <algorithm>
 
 namespace folianto {
@@ -11,24 +9,6 @@ SingleWordInfos::SingleWordInfos(int wordCount, std::uint8_t caseMode)
     , m_caseMode(caseMode)
     , m_wordCount(std::max(wordCount, 0))
 {
-}
-
-bool SingleWordInfos::Has(std::uint32_t wordId) const
-{
-    if (wordId < 1 || wordId > static_cast<std::uint32_t>(m_wordCount))
-        return false;
-    return (m_bits[(wordId - 1) / 32] >> (wordId % 32) & 1u) != 0;
-}
-
-bool SingleWordInfos::Accepts(std::uint32_t token) const
-{
-    if (IndexToken::IsMarker(token) || !Has(IndexToken::WordId(token)))
-        return false;
-    if (m_caseMode == CapitalOnly)
-        return IndexToken::HasCapital(token);
-    if (m_caseMode == LowerOnly)
-        return !IndexToken::HasCapital(token);
-    return true;
 }
 
 bool SingleWordInfos::IsEmpty() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/IndexSource.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -18,9 +20,24 @@ public:
 
     SingleWordInfos(int wordCount, std::uint8_t caseMode);
 
-    // False for a marker and for an id outside 1..WordCount.
-    bool Accepts(std::uint32_t token) const;
-    bool Has(std::uint32_t wordId) const;
+    // False for a marker and for an id outside 1..WordCount. Inline: the
+    // token scan asks this for every token of the candidate pages.
+    bool Accepts(std::uint32_t token) const
+    {
+        if (IndexToken::IsMarker(token) || !Has(IndexToken::WordId(token)))
+            return false;
+        if (m_caseMode == CapitalOnly)
+            return IndexToken::HasCapital(token);
+        if (m_caseMode == LowerOnly)
+            return !IndexToken::HasCapital(token);
+        return true;
+    }
+    bool Has(std::uint32_t wordId) const
+    {
+        if (wordId < 1 || wordId > static_cast<std::uint32_t>(m_wordCount))
+            return false;
+        return (m_bits[(wordId - 1) / 32] >> (wordId % 32) & 1u) != 0;
+    }
     bool IsEmpty() const;
     void SetAll();
     void Add(std::uint32_t wordId);

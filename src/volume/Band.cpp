@@ -5,6 +5,8 @@
 #include "app/Globals.h"
 #include "app/Paths.h"
 #include "search/Fundstellen.h"
+#include "search/Index.h"
+#include "search/IndexFileSource.h"
 #include "volume/Baende.h"
 #include "volume/HTMLStream.h"
 #include "volume/ImageLibrary.h"
@@ -337,8 +339,19 @@ void Band::Open()
     }
 }
 
+std::shared_ptr<const Index> Band::SearchIndex()
+{
+    if (!m_searchIndex) {
+        const QStringList& kinds = GetTags();
+        m_searchIndex = std::make_shared<const Index>(
+            std::make_shared<const IndexFileSource>(m_folder, QStringLiteral("Data/Index"), kinds, WidePositions()));
+    }
+    return m_searchIndex;
+}
+
 void Band::Close()
 {
+    m_searchIndex.reset();
     if (!m_readers)
         return;
     if (m_userState && !GetFolderName().isEmpty())

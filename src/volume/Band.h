@@ -19,6 +19,7 @@ class Fundstellen;
 class Globals;
 class HTMLStream;
 class ImageLibrary;
+class Index;
 class Inhalt;
 class Links;
 class SeitenStream;
@@ -116,6 +117,10 @@ public:
     Links* LinkIndex() const { return m_links.get(); }
     Sigels* Sigla() const;
     BandUserData* UserState() const { return m_userState.get(); }
+    // The full-text search over "Data/Index", opened on first use with the
+    // volume's kind list and position packing and dropped by Close(). Searches
+    // hold the engine they run on, so closing never pulls it from under them.
+    std::shared_ptr<const Index> SearchIndex();
 
     int PageCount();
     bool UsesJustifiedFormat() const;
@@ -167,6 +172,7 @@ private:
     std::unique_ptr<Inhalt> m_contents;
     std::unique_ptr<ImageLibrary> m_images;
     std::unique_ptr<Links> m_links;
+    std::shared_ptr<const Index> m_searchIndex;
     std::unique_ptr<Readers> m_readers;
 };
 

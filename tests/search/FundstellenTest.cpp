@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace folianto;
 
 TEST(Fundstellen, AllMakesEveryPageAMemberUntilTheSetChanges)
@@ -76,4 +78,23 @@ TEST(Fundstellen, UnionWithAddsTheOtherSetsPagesInRange)
     EXPECT_TRUE(set.Contains(2));
     EXPECT_TRUE(set.Contains(3));
     EXPECT_FALSE(set.Contains(15));
+}
+
+// Walking the members skips empty words of 32 pages; the word edges (page 32 is
+// bit 0 of the first word, page 33 bit 1 of the second) must not be skipped.
+TEST(Fundstellen, NextFromWalksTheMembersAcrossWordEdges)
+{
+    Fundstellen set(1, Fundstellen::MaxPage);
+    const std::vector<int> members { 1, 31, 32, 33, 64, 65, 1000, 300000, Fundstellen::MaxPage };
+    for (int page : members)
+        set.Add(page);
+    std::vector<int> walked;
+    for (int page = set.NextFrom(0); page <= Fundstellen::MaxPage; page = set.NextFrom(page + 1))
+        walked.push_back(page);
+    EXPECT_EQ(walked, members);
+    EXPECT_EQ(set.CountInRange(), static_cast<int>(members.size()));
+    EXPECT_EQ(Fundstellen(1, 10).NextFrom(1), Fundstellen::MaxPage + 1);
+    Fundstellen all(1, 10);
+    all.SetAll();
+    EXPECT_EQ(all.NextFrom(7), 7);
 }

@@ -180,14 +180,8 @@ TEST(IndexFiles, DamagedFilesMakeTheIndexUnavailable)
         { "hash table without an empty slot", [](HandIndex& h) { h.htx.replace(12, 4, Le32(1)); } },
         { "slot count beyond the hash arithmetic",
             [](HandIndex& h) { h.htx.append(QByteArray(4 * 0x7FFDFE, '\0')); } },
-        { "slot pointing into a record", [](HandIndex& h) { h.htx.replace(0, 4, Le32(2)); } },
-        { "record id not its slot", [](HandIndex& h) { h.wlx.replace(5, 4, Le32(4)); } },
-        { "word without NUL", [](HandIndex& h) { h.wlx.chop(1); } },
-        { "word longer than 83 bytes",
-            [](HandIndex& h) { h.wlx.insert(62, QByteArray(81, 'e')); } },
         { "width code 4", [](HandIndex& h) { h.plx[32] = 4; } },
         { "second header block short", [](HandIndex& h) { h.plx.truncate(40); } },
-        { "posting list past the file", [](HandIndex& h) { h.wlx.replace(58, 4, Le32(9)); } },
         { "page count above 325000", [](HandIndex& h) { h.ttx.replace(0, 4, Le32(325001)); } },
         { "negative page count", [](HandIndex& h) { h.ttx.replace(0, 4, Le32(-1)); } },
         { "page table not ascending", [](HandIndex& h) { h.ttx.replace(8, 4, Le32(10)); } },
@@ -221,6 +215,46 @@ TEST(IndexFiles, DamagedFilesMakeTheIndexUnavailable)
     EXPECT_FALSE(index.OpenFiles(base));
 }
 
+// Damaged word records are found when they are read, not at opening (which
+// stays cheap for large indexes): the index opens, the damaged word is neither
+// found nor listed, and every other word reads as before.
+TEST(IndexFiles, DamagedRecordsAreNeverHandedOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(HandIndex&)> damage;
+        const char* lost;
+    };
+    const std::vector<Case> cases {
+        { "slot pointing into a record", [](HandIndex& h) { h.htx.replace(0, 4, Le32(2)); }, "haus" },
+        { "record id not its slot", [](HandIndex& h) { h.wlx.replace(5, 4, Le32(4)); }, "haus" },
+        { "word without NUL", [](HandIndex& h) { h.wlx.chop(1); }, "see" },
+        { "word longer than 83 bytes", [](HandIndex& h) { h.wlx.insert(62, QByteArray(81, 'e')); }, "see" },
+        { "posting list past the file", [](HandIndex& h) { h.wlx.replace(58, 4, Le32(9)); }, "see" },
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        HandIndex hand;
+        c.damage(hand);
+        IndexFiles index;
+        ASSERT_TRUE(index.OpenFiles(hand.write(dir.path()))) << c.name;
+        QByteArrayList listed;
+        for (std::optional<WordRecord> r = index.FirstRecord(); r; r = index.NextRecord(*r))
+            listed.append(r->word.toByteArray());
+        QByteArrayList expected { "haus", "und", "rot", "see" };
+        expected.removeAll(c.lost);
+        EXPECT_EQ(listed, expected) << c.name;
+        for (const QByteArray& word : QByteArrayList { "haus", "und", "rot", "see" }) {
+            const std::optional<WordRecord> found = index.FindWord(word);
+            EXPECT_EQ(found.has_value(), word != c.lost) << c.name << " " << word.constData();
+            if (found) {
+                EXPECT_EQ(index.Spelling(found->wordId), word) << c.name;
+            }
+        }
+    }
+}
+
 TEST(IndexFiles, FilesAreFoundWithoutRegardToCase)
 {
     QTemporaryDir dir;
@@ -237,27 +271,28 @@ TEST(IndexFiles, FilesAreFoundWithoutRegardToCase)
 }
 
 // Reads everything an open index offers; under the sanitizers this shows any
-// read outside the files.
+// read outside the files. A damaged hash table may leave a listed word
+// unreachable by lookup; whatever is found must be that word.
 void readEverything(const IndexFiles& index)
 {
     int records = 0;
     for (std::optional<WordRecord> r = index.FirstRecord(); r && records < 1000; r = index.NextRecord(*r), ++records) {
-        const std::optional<WordRecord> found = index.FindWord(r->word);
-        ASSERT_TRUE(found) << r->word.toByteArray().constData();
         Fundstellen set(1, 100);
-        index.ReadPages(*found, set);
-        (void)index.Pages(*found);
-        (void)index.Spelling(r->wordId);
+        index.ReadPages(*r, set);
+        (void)index.Pages(*r);
+        EXPECT_EQ(index.Spelling(r->wordId), r->word);
+        const std::optional<WordRecord> found = index.FindWord(r->word);
+        if (found) {
+            EXPECT_EQ(found->word, r->word);
+        }
     }
     std::array<std::uint32_t, 32> window {};
     const int n = index.LoadTokens(1, window, false);
     for (int t = 0; t <= n + 1; ++t) {
         (void)index.PageOfToken(t);
         (void)index.WordNumberOf(t);
-        const std::uint32_t token = index.Token(t);
-        if (!IndexFormat::IsMarker(token)) {
-            EXPECT_FALSE(index.Spelling(IndexFormat::WordIdOf(token)).isEmpty());
-        }
+        // A token may name a slot whose record is damaged: its spelling is empty.
+        (void)index.Spelling(IndexFormat::WordIdOf(index.Token(t)));
     }
 }
 

@@ -1,7 +1,12 @@
 #include "QueryReference.h"
 #include "SearchVolumeBuilder.h"
 
+#include "authoring/IndexWriter.h"
 #include "search/Index.h"
+#include "search/IndexFileSource.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,13 +33,14 @@ public:
 
     // Pages hold more words than the largest distance, as screen pages do;
     // region markers fall anywhere, page edges included.
-    std::vector<std::vector<PageIndexToken>> pages(int maxDistance)
+    std::vector<std::vector<PageIndexToken>> pages(
+        int maxDistance, std::vector<PageModel>* models = nullptr, int morePages = 0, int moreWords = 0)
     {
         SearchVolumeBuilder builder;
-        const int pageCount = 1 + pick(5);
+        const int pageCount = 1 + pick(5) + morePages;
         bool open[256] = {};
         for (int p = 0; p < pageCount; ++p) {
-            const int words = maxDistance + 2 + pick(8);
+            const int words = maxDistance + 2 + pick(8) + moreWords;
             for (int w = 0; w < words; ++w) {
                 while (chance(25)) {
                     const int kind = Kinds[pick(4)];
@@ -50,6 +56,8 @@ public:
             }
             builder.EndPage();
         }
+        if (models)
+            *models = builder.Models();
         return builder.Pages();
     }
 
@@ -72,6 +80,29 @@ private:
     std::mt19937& m_rng;
 };
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The same pages written by our index writer and opened from disk. Plain
+// writes: the atomic saves of the writer wait for the disk, hundreds of times.
+std::shared_ptr<const IndexSource> writtenIndex(
+    const std::vector<PageModel>& models, bool regionTable, const QString& basePath)
+{
+    authoring::IndexBuilder builder;
+    for (const PageModel& page : models)
+        builder.AddParsedPage(page);
+    const authoring::IndexFileSet set = builder.Finish(regionTable);
+    if (!writeFile(basePath + ".htx", set.htx) || !writeFile(basePath + ".wlx", set.wlx)
+        || !writeFile(basePath + ".plx", set.plx) || !writeFile(basePath + ".ttx", set.ttx)
+        || (regionTable && !writeFile(basePath + ".set", set.set)))
+        return nullptr;
+    const QStringList kinds = regionTable ? QStringList { "Titel", "Gedicht", "Anmerkung" } : QStringList();
+    return std::make_shared<const IndexFileSource>(basePath, kinds, false);
+}
+
 std::string describe(const SearchRequest& r, bool restricted)
 {
     return QString("expr=\"%1\" pages=%2-%3 distance=%4 case=%5 phonetic=%6 filter=%7 kind=%8 filterExpr=\"%9\" filterKind=%10 restricted=%11")
@@ -92,20 +123,32 @@ std::string describe(const SearchRequest& r, bool restricted)
 }
 
 // The engine, with its candidate pages, word sets and token windows, must give
-// exactly the hits of the plain reading of the query language.
+// exactly the hits of the plain reading of the query language, over the index
+// built in memory and, for every fifth volume, over the index files our writer
+// makes of the same pages.
 TEST(QueryDifferential, EngineEqualsReferenceOnRandomVolumes)
 {
     std::mt19937 rng(20261211);
     RandomVolume random(rng);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     constexpr int Volumes = 1500;
+    constexpr int WrittenEvery = 5;
     constexpr int QueriesPerVolume = 4;
     constexpr int MaxDistance = 4;
     int compared = 0;
     int withHits = 0;
+    int comparedOnFiles = 0;
     for (int v = 0; v < Volumes; ++v) {
-        const auto pages = random.pages(MaxDistance);
+        std::vector<PageModel> models;
+        const auto pages = random.pages(MaxDistance, &models);
         const bool regionTable = random.chance(85);
-        const Index index(std::make_shared<MemoryIndexSource>(pages, regionTable));
+        std::vector<Index> indexes { Index(std::make_shared<MemoryIndexSource>(pages, regionTable)) };
+        if (v % WrittenEvery == 0) {
+            const auto files = writtenIndex(models, regionTable, folder.filePath(QString("Index%1").arg(v)));
+            ASSERT_TRUE(files && files->Available()) << "volume " << v;
+            indexes.emplace_back(files);
+        }
         const int pageCount = static_cast<int>(pages.size());
         for (int q = 0; q < QueriesPerVolume; ++q) {
             SearchRequest request;
@@ -137,24 +180,76 @@ TEST(QueryDifferential, EngineEqualsReferenceOnRandomVolumes)
             const Fundstellen* restrict = restriction ? &*restriction : nullptr;
 
             const ReferenceResult expected = ReferenceSearch(pages, regionTable, request, restrict, contextWords);
-            SearchStart start = index.StartSearch(request);
-            ASSERT_EQ(start.result, expected.result) << describe(request, restrict);
-            if (start.result != SearchReady)
-                continue;
-            std::vector<ReferenceHit> actual;
-            SearchHit hit;
-            while (start.search->NextHit(restrict, contextWords, hit))
-                actual.push_back({ hit.page, hit.wordNumber, hit.context });
-            ASSERT_EQ(actual.size(), expected.hits.size()) << "volume " << v << ": " << describe(request, restrict);
-            for (std::size_t i = 0; i < actual.size(); ++i) {
-                ASSERT_EQ(actual[i].page, expected.hits[i].page) << "volume " << v << " hit " << i << ": " << describe(request, restrict);
-                ASSERT_EQ(actual[i].wordNumber, expected.hits[i].wordNumber) << "volume " << v << " hit " << i << ": " << describe(request, restrict);
-                ASSERT_EQ(actual[i].context, expected.hits[i].context) << "volume " << v << " hit " << i << ": " << describe(request, restrict);
+            for (std::size_t source = 0; source < indexes.size(); ++source) {
+                const std::string where = std::string(source == 0 ? "memory" : "files") + ", volume "
+                    + std::to_string(v) + ": " + describe(request, restrict);
+                SearchStart start = indexes[source].StartSearch(request);
+                ASSERT_EQ(start.result, expected.result) << where;
+                if (start.result != SearchReady)
+                    continue;
+                std::vector<ReferenceHit> actual;
+                SearchHit hit;
+                while (start.search->NextHit(restrict, contextWords, hit))
+                    actual.push_back({ hit.page, hit.wordNumber, hit.context });
+                ASSERT_EQ(actual.size(), expected.hits.size()) << where;
+                for (std::size_t i = 0; i < actual.size(); ++i) {
+                    ASSERT_EQ(actual[i].page, expected.hits[i].page) << "hit " << i << ", " << where;
+                    ASSERT_EQ(actual[i].wordNumber, expected.hits[i].wordNumber) << "hit " << i << ", " << where;
+                    ASSERT_EQ(actual[i].context, expected.hits[i].context) << "hit " << i << ", " << where;
+                }
+                if (source == 0) {
+                    ++compared;
+                    withHits += actual.empty() ? 0 : 1;
+                } else {
+                    ++comparedOnFiles;
+                }
             }
-            ++compared;
-            withHits += actual.empty() ? 0 : 1;
         }
     }
     // The generator must keep producing searches that find something.
     EXPECT_GT(withHits, compared / 4);
+    EXPECT_GT(comparedOnFiles, 0);
+}
+
+// Volumes of more tokens than one token window (4096) holds, so that the scan,
+// the "&" window and the phrase step cross window edges, and a share of the
+// queries runs through written index files.
+TEST(QueryDifferential, LongVolumesCrossTokenWindows)
+{
+    std::mt19937 rng(4096);
+    RandomVolume random(rng);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    constexpr int MaxDistance = 8;
+    for (int v = 0; v < 3; ++v) {
+        std::vector<PageModel> models;
+        const auto pages = random.pages(MaxDistance, &models, 10, 400);
+        const bool regionTable = v != 1;
+        const std::vector<Index> indexes { Index(std::make_shared<MemoryIndexSource>(pages, regionTable)),
+            Index(writtenIndex(models, regionTable, folder.filePath(QString("Long%1").arg(v)))) };
+        for (int q = 0; q < 12; ++q) {
+            SearchRequest request;
+            request.expression = random.expression();
+            request.distance = random.pick(MaxDistance + 1);
+            request.caseSensitive = random.chance(30);
+            if (random.chance(30)) {
+                request.useFilter = true;
+                request.kind = Kinds[random.pick(3)];
+            }
+            const ReferenceResult expected = ReferenceSearch(pages, regionTable, request, nullptr, 2);
+            for (std::size_t source = 0; source < indexes.size(); ++source) {
+                const std::string where = std::string(source == 0 ? "memory" : "files") + ", long volume "
+                    + std::to_string(v) + ": " + describe(request, false);
+                SearchStart start = indexes[source].StartSearch(request);
+                ASSERT_EQ(start.result, expected.result) << where;
+                if (start.result != SearchReady)
+                    continue;
+                std::vector<ReferenceHit> actual;
+                SearchHit hit;
+                while (start.search->NextHit(nullptr, 2, hit))
+                    actual.push_back({ hit.page, hit.wordNumber, hit.context });
+                ASSERT_EQ(actual, expected.hits) << where;
+            }
+        }
+    }
 }

@@ -135,8 +135,14 @@ public:
             const std::set<int> other = ends(*node.Next, where);
             result.insert(other.begin(), other.end());
         } else if (node.Op == opAnd) {
+            // Outward from the hit while the words between stay within the
+            // distance (the count only grows), so long texts stay cheap.
             std::set<int> around;
-            for (int i = 0; i < size(); ++i) {
+            for (int i = m_hit; i < size() && wordsBetween(m_hit, i) <= m_request.distance; ++i) {
+                if (nearHit(i))
+                    around.insert(i);
+            }
+            for (int i = m_hit - 1; i >= 0 && wordsBetween(i, m_hit) <= m_request.distance; --i) {
                 if (nearHit(i))
                     around.insert(i);
             }

@@ -53,6 +53,7 @@ SearchVolumeBuilder& SearchVolumeBuilder::EndPage()
     record.text = text;
     const PageModel page = PageModel::Parse(record, PageParseOptions { 3, false });
     m_pages.push_back(IndexTokensOfPage(page));
+    m_models.push_back(page);
     m_text.clear();
     return *this;
 }

@@ -2,6 +2,7 @@
 
 #include "search/SearchMemorySource.h"
 #include "search/SearchPageTokens.h"
+#include "volume/PageModel.h"
 
 #include <QByteArray>
 
@@ -24,11 +25,14 @@ public:
 
     // Every page, the current one ended if it has content.
     std::vector<std::vector<PageIndexToken>> Pages();
+    // The parsed pages, for writing the same volume as index files.
+    const std::vector<PageModel>& Models() const { return m_models; }
     MemoryIndexSource Source(bool regionTable = true);
 
 private:
     QByteArray m_text;
     std::vector<std::vector<PageIndexToken>> m_pages;
+    std::vector<PageModel> m_models;
 };
 
 }

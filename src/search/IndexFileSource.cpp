@@ -1,0 +1,112 @@
+#include "search/IndexFileSource.h"
+
+#include "search/Fundstellen.h"
+#include "volume/VolumeFolder.h"
+
+#include <algorithm>
+
+namespace folianto {
+
+namespace {
+
+IndexWordEntry entryOf(const WordRecord& record)
+{
+    IndexWordEntry entry;
+    entry.wordId = record.wordId;
+    // Checked against the posting file when read; a damaged count never reaches
+    // past it, and one above INT_MAX only makes the word look frequent.
+    entry.pageCount = static_cast<int>(std::min<std::uint32_t>(record.pageCount, INT32_MAX));
+    entry.word = record.word.toByteArray();
+    entry.postingsAt = (static_cast<std::uint64_t>(record.pageCount) << 32) | record.postingOffset;
+    return entry;
+}
+
+}
+
+IndexFileSource::IndexFileSource(
+    const VolumeFolder& folder, const QString& base, const QStringList& kinds, bool widePositions)
+{
+    if (m_files.Open(folder, base) && !kinds.isEmpty()) {
+        m_kinds.emplace(widePositions);
+        m_kinds->LoadRegions(folder, base, kinds);
+    }
+}
+
+IndexFileSource::IndexFileSource(const QString& basePath, const QStringList& kinds, bool widePositions)
+{
+    if (m_files.OpenFiles(basePath) && !kinds.isEmpty()) {
+        m_kinds.emplace(widePositions);
+        m_kinds->LoadRegionFile(basePath + QStringLiteral(".set"), kinds);
+    }
+}
+
+int IndexFileSource::PageStart(int page) const
+{
+    const std::span<const std::uint32_t> table = m_files.PageTable();
+    if (table.empty())
+        return 1;
+    const auto index = static_cast<std::size_t>(std::clamp(page, 1, PageCount() + 1) - 1);
+    // Token numbers stay within int: the token file is checked against its size.
+    return static_cast<int>(std::min<std::uint32_t>(table[index], INT32_MAX));
+}
+
+std::optional<IndexWordEntry> IndexFileSource::FindWord(QByteArrayView word) const
+{
+    const std::optional<WordRecord> record = m_files.FindWord(word);
+    if (!record)
+        return std::nullopt;
+    return entryOf(*record);
+}
+
+void IndexFileSource::ScanWords(const std::function<bool(const IndexWordEntry&)>& visit) const
+{
+    if (!Available())
+        return;
+    // A scan visits every word of the list: the words are not copied but
+    // refer to the mapped word list for the time of each visit.
+    IndexWordEntry entry;
+    for (std::optional<WordRecord> record = m_files.FirstRecord(); record; record = m_files.NextRecord(*record)) {
+        entry.wordId = record->wordId;
+        entry.pageCount = static_cast<int>(std::min<std::uint32_t>(record->pageCount, INT32_MAX));
+        entry.word = QByteArray::fromRawData(record->word.data(), record->word.size());
+        entry.postingsAt = (static_cast<std::uint64_t>(record->pageCount) << 32) | record->postingOffset;
+        if (!visit(entry))
+            return;
+    }
+}
+
+void IndexFileSource::ReadPages(const IndexWordEntry& entry, Fundstellen& pages) const
+{
+    if (!Available())
+        return;
+    // The entry carries the posting list's place and length as the word list
+    // gave them; the posting file checks that the list lies inside it.
+    const auto offset = static_cast<std::uint32_t>(entry.postingsAt & 0xFFFFFFFFu);
+    const auto count = static_cast<std::uint32_t>(entry.postingsAt >> 32);
+    m_files.Postings().ReadPages(offset, count, pages);
+}
+
+int IndexFileSource::ReadTokens(int first, std::span<std::uint32_t> out) const
+{
+    return m_files.LoadTokens(first, out, false);
+}
+
+QByteArray IndexFileSource::Spelling(std::uint32_t wordId) const
+{
+    return m_files.Spelling(wordId).toByteArray();
+}
+
+std::optional<IndexRegion> IndexFileSource::FindRegion(int kind, int page, int wordNumber) const
+{
+    if (!m_kinds || kind < 0 || kind >= IndexFormat::RegionKinds)
+        return std::nullopt;
+    const std::optional<Region> region = m_kinds->LookupRegion(static_cast<std::uint8_t>(kind), page, wordNumber);
+    if (!region)
+        return std::nullopt;
+    const bool wide = m_kinds->WidePositions();
+    const IndexFormat::Position start = IndexFormat::Unpack(region->start, wide);
+    const IndexFormat::Position end = IndexFormat::Unpack(region->end, wide);
+    return IndexRegion { start.page, start.wordNumber, end.page, end.wordNumber };
+}
+
+}
