@@ -1,6 +1,7 @@
 #include "volume/HandBytes.h"
 
 #include "authoring/ImageLibraryWriter.h"
+#include "support/EncodedPicture.h"
 #include "volume/ImageLibrary.h"
 
 #include <QBuffer>
@@ -18,36 +19,25 @@ using namespace folianto::testing;
 
 namespace {
 
-QByteArray encoded(int width, int height, const char* format = "PNG")
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 std::vector<PictureSource> pictures()
 {
     std::vector<PictureSource> list(3);
     list[0].name = "Zeder";
     list[0].page = 9;
     list[0].caption = "Eine Zeder";
-    list[0].data[0] = encoded(3, 2);
-    list[0].data[4] = encoded(30, 20, "JPEG");
+    list[0].data[0] = EncodedPicture(3, 2);
+    list[0].data[4] = EncodedPicture(30, 20, "JPEG");
     list[1].name = "ahorn";
     list[1].page = 4;
     list[1].order = 2;
     list[1].caption = "Ahorn im Herbst";
     list[1].extra = "gro\xDF";
-    list[1].data[0] = encoded(4, 4);
-    list[1].data[1] = encoded(8, 8);
+    list[1].data[0] = EncodedPicture(4, 4);
+    list[1].data[1] = EncodedPicture(8, 8);
     list[2].name = "Birke";
     list[2].kind = 2;
     list[2].page = 4;
-    list[2].data[1] = encoded(5, 7, "BMP");
+    list[2].data[1] = EncodedPicture(5, 7, "BMP");
     return list;
 }
 
@@ -144,14 +134,14 @@ TEST(ImageLibraryWriter, LooseFilesAndExternalFoldersAreFoundByTheReader)
     QTemporaryDir dir;
     const QString images = dir.path() + QStringLiteral("/Images");
     const std::vector<LoosePicture> loose = {
-        { "a_b.png", 2, encoded(6, 6) },
-        { "a_b.png", 1, encoded(2, 2) },
-        { "flach.png", 0, encoded(3, 3) },
+        { "a_b.png", 2, EncodedPicture(6, 6) },
+        { "a_b.png", 1, EncodedPicture(2, 2) },
+        { "flach.png", 0, EncodedPicture(3, 3) },
     };
     QString error;
     ASSERT_TRUE(WriteLoosePictures(images, loose, &error)) << error.toStdString();
-    EXPECT_FALSE(WriteLoosePictures(images, std::vector<LoosePicture>{ { "../x.png", 1, encoded(1, 1) } }));
-    EXPECT_FALSE(WriteLoosePictures(images, std::vector<LoosePicture>{ { "x.png", 6, encoded(1, 1) } }));
+    EXPECT_FALSE(WriteLoosePictures(images, std::vector<LoosePicture>{ { "../x.png", 1, EncodedPicture(1, 1) } }));
+    EXPECT_FALSE(WriteLoosePictures(images, std::vector<LoosePicture>{ { "x.png", 6, EncodedPicture(1, 1) } }));
 
     ImageLibrary library{ VolumeFolder(dir.path()) };
     EXPECT_FALSE(library.Open());
@@ -167,9 +157,9 @@ TEST(ImageLibraryWriter, LooseFilesAndExternalFoldersAreFoundByTheReader)
     directory[0].name = "tafel";
     directory[0].page = 1;
     ASSERT_TRUE(WriteImageLibrary(external.path() + QStringLiteral("/Images/images.lib"), directory));
-    ASSERT_TRUE(WriteExternalPicture(external.path(), "tafel", 3, QStringLiteral("02"), encoded(12, 9), &error))
+    ASSERT_TRUE(WriteExternalPicture(external.path(), "tafel", 3, QStringLiteral("02"), EncodedPicture(12, 9), &error))
         << error.toStdString();
-    EXPECT_FALSE(WriteExternalPicture(external.path(), "../tafel", 3, QStringLiteral("02"), encoded(1, 1)));
+    EXPECT_FALSE(WriteExternalPicture(external.path(), "../tafel", 3, QStringLiteral("02"), EncodedPicture(1, 1)));
     ImageLibrary collection{ VolumeFolder(external.path()) };
     ImageLibrary::Environment environment;
     environment.externalFolders = true;

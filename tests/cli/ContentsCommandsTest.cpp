@@ -5,6 +5,7 @@
 #include "authoring/TextDkiWriter.h"
 #include "authoring/VolumeInfoWriter.h"
 
+#include "support/EncodedPicture.h"
 #include "support/RunCli.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,6 @@ using namespace folianto::authoring;
 using namespace folianto::testing;
 
 namespace {
-
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QJsonObject json(const CliRun& run)
 {
@@ -69,12 +59,12 @@ protected:
         pictures[0].name = "Karte";
         pictures[0].page = 5;
         pictures[0].caption = "Karte der Stra\xDF" "en";
-        pictures[0].data[0] = png(4, 3);
-        pictures[0].data[1] = png(40, 30);
+        pictures[0].data[0] = EncodedPicture(4, 3);
+        pictures[0].data[1] = EncodedPicture(40, 30);
         pictures[1].name = "blatt";
         pictures[1].kind = 1;
         pictures[1].page = 10;
-        pictures[1].data[0] = png(2, 2);
+        pictures[1].data[0] = EncodedPicture(2, 2);
         ASSERT_TRUE(WriteImageLibrary(dir.path() + QStringLiteral("/Images/images.lib"), pictures));
 
         const std::vector<HtmlPage> html = { { "Page10", "<p>zehn</p>" }, { "Page1", "<p>eins</p>" } };

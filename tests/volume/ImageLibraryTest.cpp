@@ -2,6 +2,7 @@
 #include "volume/VolumeDirs.h"
 
 #include "search/Fundstellen.h"
+#include "support/EncodedPicture.h"
 #include "support/ScriptedPrompts.h"
 #include "volume/ImageLibrary.h"
 
@@ -15,17 +16,6 @@ using namespace folianto;
 using namespace folianto::testing;
 
 namespace {
-
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 struct HandPicture
 {
@@ -64,7 +54,7 @@ QByteArray container(const std::vector<HandPicture>& pictures, int version = 300
                 entry += QByteArray(13, '\0');
                 continue;
             }
-            const QByteArray picture = png(size.width(), size.height());
+            const QByteArray picture = EncodedPicture(size.width(), size.height());
             entry += Le16(size.width()) + Le16(size.height()) + Le32(dataStart + static_cast<int>(data.size()))
                 + Le32(static_cast<int>(picture.size())) + Bytes({ 0 });
             data += picture;
@@ -188,10 +178,10 @@ TEST(ImageLibrary, OldContainersAndMissingOnesUseLooseFiles)
 {
     QTemporaryDir dir;
     PutFile(dir.path(), QStringLiteral("Images/images.lib"), container(ThreePictures, 224));
-    PutFile(dir.path(), QStringLiteral("Images/2/a_b.png"), png(5, 5));
-    PutFile(dir.path(), QStringLiteral("Images/c_d.png"), png(6, 6));
+    PutFile(dir.path(), QStringLiteral("Images/2/a_b.png"), EncodedPicture(5, 5));
+    PutFile(dir.path(), QStringLiteral("Images/c_d.png"), EncodedPicture(6, 6));
     PutFile(dir.path(), QStringLiteral("Images/1/bad.png"), "kein Bild");
-    PutFile(dir.path(), QStringLiteral("secret.png"), png(1, 1));
+    PutFile(dir.path(), QStringLiteral("secret.png"), EncodedPicture(1, 1));
     ImageLibrary library{ VolumeFolder(dir.path()) };
     EXPECT_FALSE(library.Open());
     EXPECT_FALSE(library.IsContainer());
@@ -233,8 +223,8 @@ TEST(ImageLibrary, ExternalFoldersAskForTheDisc)
     QTemporaryDir volume;
     QTemporaryDir disc;
     PutFile(volume.path(), QStringLiteral("Images/images.lib"), container(ThreePictures));
-    PutFile(volume.path(), QStringLiteral("Images/Small/Start/alpha.jpg"), png(7, 7));
-    PutFile(disc.path(), QStringLiteral("IMAGES/HUGE/03/alpha.jpg"), png(11, 11));
+    PutFile(volume.path(), QStringLiteral("Images/Small/Start/alpha.jpg"), EncodedPicture(7, 7));
+    PutFile(disc.path(), QStringLiteral("IMAGES/HUGE/03/alpha.jpg"), EncodedPicture(11, 11));
     ScriptedPrompts prompts;
     ImageLibrary library{ VolumeFolder(volume.path()) };
     ImageLibrary::Environment environment;
@@ -295,9 +285,9 @@ TEST(ImageLibrary, DamagedContainersNeverReadOutOfBounds)
 TEST(ImageLibrary, LocatorTakesOnlyPlainPictureNames)
 {
     QTemporaryDir volume;
-    PutFile(volume.path(), QStringLiteral("Images/Thumbs/x.jpg"), png(1, 1));
-    PutFile(volume.path(), QStringLiteral("Images/Thumbs/Start/x.jpg"), png(1, 1));
-    PutFile(volume.path(), QStringLiteral("Images/x.jpg"), png(1, 1));
+    PutFile(volume.path(), QStringLiteral("Images/Thumbs/x.jpg"), EncodedPicture(1, 1));
+    PutFile(volume.path(), QStringLiteral("Images/Thumbs/Start/x.jpg"), EncodedPicture(1, 1));
+    PutFile(volume.path(), QStringLiteral("Images/x.jpg"), EncodedPicture(1, 1));
     ImageLocator::Setup setup;
     ImageLocator locator(VolumeFolder(volume.path()), setup);
     EXPECT_TRUE(locator.Locate("x", 1, true));
