@@ -6,6 +6,7 @@
 #include "app/Paths.h"
 #include "search/Fundstellen.h"
 #include "search/Index.h"
+#include "search/Lemmata.h"
 #include "search/IndexFileSource.h"
 #include "volume/Baende.h"
 #include "volume/HTMLStream.h"
@@ -112,6 +113,7 @@ void Band::LoadInfo()
             m_tags = info.tags;
             m_sourceLabels = info.sourceLabels;
             m_infoTitle = info.title;
+            m_registerGroups = info.registerGroups;
             m_kindCache = computeKind();
         } else {
             SetVolumeNumber(NoVolumeNumber);
@@ -249,6 +251,27 @@ QString Band::ContentsFileName() const
 QString Band::RegisterFileName() const
 {
     return m_folder.path(u"Data/Lemmata.txt");
+}
+
+Lemmata& Band::Register()
+{
+    if (!m_register) {
+        LoadInfo();
+        QStringList groups;
+        const Edition* row = edition();
+        for (const QString& name : row && !row->registerGroups.isEmpty() ? row->registerGroups : m_registerGroups)
+            groups << Lemmata::CleanGroupName(name);
+        groups.removeAll(QString());
+        m_register = std::make_unique<Lemmata>(groups, RegisterFileName(), static_cast<folianto::RegisterKind>(m_registerKind));
+    }
+    return *m_register;
+}
+
+bool Band::HasRegister()
+{
+    Lemmata& reg = Register();
+    reg.Load();
+    return reg.Count() > 0;
 }
 
 QString Band::DataFolder() const
@@ -458,6 +481,7 @@ int Band::LastSelectedPage()
 
 void Band::openContentsAndImages()
 {
+    Register().BeginUse();
     m_contents->AddUser();
     if (m_contents->LoadState() == Inhalt::State::NotLoaded) {
         m_contents->SetVolumeTitle(Unicode::FromDisplayText(GetTitle().isEmpty() ? InfoTitle() : GetTitle()));
@@ -486,6 +510,12 @@ void Band::closeContentsAndImages()
         m_images->Close();
     m_readers->imagesOpen = false;
     m_contents->ReleaseUser();
+    if (m_register) {
+        m_register->EndUse();
+        // The library's merged register may still hold this one's entries.
+        if (!m_register->InUse() && !m_register->InMergedUse())
+            m_register->Unload();
+    }
     // Another view (the library's contents panel) may still show the tree.
     if (!m_contents->InUse())
         m_contents->Unload();

@@ -16,6 +16,7 @@ namespace folianto {
 class Baende;
 class BandUserData;
 class Fundstellen;
+class Lemmata;
 class Globals;
 class HTMLStream;
 class ImageLibrary;
@@ -117,6 +118,11 @@ public:
     Links* LinkIndex() const { return m_links.get(); }
     Sigels* Sigla() const;
     BandUserData* UserState() const { return m_userState.get(); }
+    // The keyword register, with the group names of the information file
+    // (or of the catalogue) and the catalogue's reading rule. Loaded on demand.
+    Lemmata& Register();
+    // The register has at least one entry (it is loaded to find out).
+    bool HasRegister();
     // The full-text search over "Data/Index", opened on first use with the
     // volume's kind list and position packing and dropped by Close(). Searches
     // hold the engine they run on, so closing never pulls it from under them.
@@ -170,6 +176,8 @@ private:
     int m_registerKind = 0;
     std::unique_ptr<BandUserData> m_userState;
     std::unique_ptr<Inhalt> m_contents;
+    std::unique_ptr<Lemmata> m_register;
+    QStringList m_registerGroups;
     std::unique_ptr<ImageLibrary> m_images;
     std::unique_ptr<Links> m_links;
     std::shared_ptr<const Index> m_searchIndex;
