@@ -15,6 +15,7 @@
 #include "windows/BandButton.h"
 #include "windows/CoverLayout.h"
 #include "windows/LibInhaltFrame.h"
+#include "windows/LibRegisterFrame.h"
 #include "windows/NavBar.h"
 #include "windows/PathSelectionForm.h"
 #include "windows/SuchbereichFrame.h"
@@ -192,8 +193,20 @@ void LibForm::createNavBar()
         page->setMargin(8);
         m_panels->addWidget(page);
     }
+    m_registerPanel = new LibRegisterFrame(m_baende, m_globals, m_prompts);
+    replacePanel(RegisterPanelIndex, m_registerPanel);
+    connect(m_registerPanel, &LibRegisterFrame::openVolumeAt, this,
+        [this](Band* band, int page) { OpenVolumeAt(*band, page); });
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
+}
+
+void LibForm::replacePanel(int index, QWidget* panel)
+{
+    QWidget* placeholder = m_panels->widget(index);
+    m_panels->insertWidget(index, panel);
+    m_panels->removeWidget(placeholder);
+    delete placeholder;
 }
 
 void LibForm::createButtons()
@@ -242,8 +255,10 @@ void LibForm::OpenVolumeAt(Band& band, int page)
 void LibForm::changeEvent(QEvent* event)
 {
     // A minimized library gives back the contents no window needs.
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         m_contentsPanel->UnloadUnused();
+        m_registerPanel->UnloadUnused();
+    }
     QMainWindow::changeEvent(event);
 }
 

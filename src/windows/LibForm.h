@@ -20,6 +20,7 @@ class BandButton;
 class Baende;
 class Globals;
 class LibInhaltFrame;
+class LibRegisterFrame;
 class NavBar;
 class Prompts;
 
@@ -88,6 +89,7 @@ public:
     int shownPanel() const { return m_shownPanel; }
     NavBar* navBar() const { return m_navBar; }
     LibInhaltFrame* contentsPanel() const { return m_contentsPanel; }
+    LibRegisterFrame* registerPanel() const { return m_registerPanel; }
     QAction* panelAction(int index) const { return m_panelActions.at(static_cast<std::size_t>(index)); }
 
     // Lays the cover buttons out now (normally done on the next idle step).
@@ -104,6 +106,9 @@ private:
     void createMenus();
     void createNavBar();
     void createButtons();
+    // Puts a research panel in the place of its placeholder.
+    void replacePanel(int index, QWidget* panel);
+    static constexpr int RegisterPanelIndex = 1;
     void showPanel(int index);
     void volumeWindowClosed(BandButton* button);
     void cdWindowClosed(QWidget* window);
@@ -133,6 +138,7 @@ private:
     };
     std::vector<CDWindow> m_cdWindows;
     LibInhaltFrame* m_contentsPanel = nullptr;
+    LibRegisterFrame* m_registerPanel = nullptr;
     NavBar* m_navBar = nullptr;
     QStackedWidget* m_panels = nullptr;
     QScrollArea* m_coverBox = nullptr;

@@ -25,6 +25,8 @@ public:
     // height of the bar; otherwise the group keeps the widget's own height.
     void setGroupWidget(int group, QWidget* widget, bool stretch = true);
 
+    void setGroupCaption(int group, const QString& caption);
+    QString groupCaption(int group) const;
     bool isExpanded(int group) const;
     void setExpanded(int group, bool expanded);
     // Shows the action's item in the selected style and the group's others plain.

@@ -1,7 +1,9 @@
 #include "windows/VolumeWindows.h"
 
 #include "windows/BandForm.h"
+#include "volume/Band.h"
 #include "windows/InhaltFrame.h"
+#include "windows/LemmataFrame.h"
 #include "windows/LibForm.h"
 #include "windows/NavBar.h"
 #include "windows/EditMRU.h"
@@ -22,6 +24,20 @@ void bindToPanel(QAction* windowAction, QAction* panelAction)
     windowAction->setChecked(panelAction->isChecked());
     QObject::connect(windowAction, &QAction::triggered, panelAction, [panelAction] { panelAction->trigger(); });
     QObject::connect(panelAction, &QAction::toggled, windowAction, &QAction::setChecked);
+}
+
+// The register panel, for volumes whose register has entries; it follows
+// the contents panel's restriction of the volume.
+void AddRegisterPanel(BandForm& window, Band& band, InhaltFrame& contents)
+{
+    if (!band.HasRegister())
+        return;
+    auto* reg = new LemmataFrame(band);
+    window.SetLeftPanel(BandForm::RegisterPanel, reg);
+    QObject::connect(reg, &LemmataFrame::pageRequested, &window,
+        [&window, reg](int page, bool toText) { window.RequestPage(reg, 2, toText, 0, 0, page); });
+    QObject::connect(&contents, &InhaltFrame::restrictionChanged, reg, [reg] { reg->FillList(); });
+    reg->Init();
 }
 
 }
@@ -57,6 +73,7 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
     contents->BuildTree();
     if (window->CurrentPage() > 0)
         contents->SelectPageEntry(window->CurrentPage());
+    AddRegisterPanel(*window, band, *contents);
     return window;
 }
 

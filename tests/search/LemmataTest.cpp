@@ -1,5 +1,6 @@
 #include "app/Cp1252.h"
 #include "search/Lemmata.h"
+#include "search/RegisterModels.h"
 
 #include <QTemporaryDir>
 #include <QFile>
@@ -153,4 +154,41 @@ TEST(Lemmata, EveryTruncationAndByteChangeIsSafe)
             reg.FindKeywordPage("Muster");
             reg.SuggestKeywords({ "muster" }, -1);
         }
+}
+
+TEST(RegisterModels, ListTypeAheadAndMergedOrder)
+{
+    Lemmata first({ QStringLiteral("Personen"), QStringLiteral("Orte") }, QString());
+    ASSERT_TRUE(first.LoadFromBytes(Cp("Zürich#B5\nBach#A1\nÄrger#A2\nMann, Thomas#A9\n")));
+    Lemmata second({ QStringLiteral("Stichwörter") }, QString());
+    ASSERT_TRUE(second.LoadFromBytes(Cp("Bach#A3\nAnker#A4\nHaus#A6\n")));
+
+    // Persons only, pages outside 1..5 hidden.
+    LemmataListModel list;
+    list.Fill(&first, 1u, [](int page) { return page <= 5; });
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.data(list.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Ärger"));
+    EXPECT_EQ(list.data(list.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("Personen"));
+    EXPECT_EQ(list.TypeAhead("b"), 1);
+    EXPECT_EQ(list.TypeAhead("a"), 0);
+    EXPECT_EQ(list.TypeAhead("zz"), 1); // all below: the last row
+    EXPECT_EQ(list.PageAt(1), 1);
+
+    LibRegisterModel merged;
+    ASSERT_TRUE(merged.Register().Build({ { &first, QStringLiteral("Eins"), true, nullptr },
+        { &second, QStringLiteral("Zwei"), false, nullptr } }));
+    merged.ShowAll();
+    QStringList rows;
+    for (int r = 0; r < merged.rowCount(); ++r)
+        rows << merged.data(merged.index(r, 0), Qt::DisplayRole).toString() + QLatin1Char('/')
+                + merged.data(merged.index(r, 2), Qt::DisplayRole).toString();
+    EXPECT_EQ(rows, QStringList({ "Anker/Zwei", "Ärger/Eins", "Bach/Eins", "Bach/Zwei", "Haus/Zwei", "Mann, Thomas/Eins",
+                        "Zürich/Eins" }));
+    EXPECT_EQ(merged.TypeAhead("h"), 4);
+
+    const std::optional<ExprStruct> pattern = RegisterSearchPattern(QStringLiteral("AN"), false, false);
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(merged.Filter(*pattern), 2); // Anker, Mann
+    EXPECT_EQ(merged.TypeAhead("b"), 1);
+    EXPECT_FALSE(RegisterSearchPattern(QStringLiteral("[a"), false, false));
 }
