@@ -1,6 +1,7 @@
 #include "search/Lemmata.h"
 
 #include "app/Cp1252.h"
+#include "app/TextRules.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,50 @@ bool IsSuggestionLetter(char c)
         || b == 0xF6 || b == 0xFC || b == 0xDF;
 }
 
+bool IsWordListLetter(unsigned char b)
+{
+    return (b >= 'a' && b <= 'z') || (b >= 0xC0 && b != 0xD7 && b != 0xF7) || b == 0x8A || b == 0x8C || b == 0x9A
+        || b == 0x9C || b == 0x9F;
+}
+
+// Stop words go; other words are shortened to their stem, so that the
+// keyword look-up finds the word in its other forms.
+void AppendStem(QList<QByteArray>& words, const QByteArray& word)
+{
+    const QString stem = StemKeyword(FromCp1252(word));
+    if (!stem.isEmpty())
+        words.append(ToCp1252(stem));
+}
+
+}
+
+QList<QByteArray> KeywordWordList(const QList<QByteArray>& lines)
+{
+    QList<QByteArray> words;
+    QByteArray carried; // the start of a word hyphenated at a line end
+    for (const QByteArray& raw : lines) {
+        const QByteArray line = Cp1252Lower(raw.trimmed());
+        QByteArray word = carried;
+        carried.clear();
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            const bool letter = i < line.size() && IsWordListLetter(static_cast<unsigned char>(line[i]));
+            if (letter) {
+                word.append(line[i]);
+                continue;
+            }
+            if (i == line.size() - 1 && line[i] == '-' && !word.isEmpty()) {
+                carried = word;
+                word.clear();
+                break;
+            }
+            if (!word.isEmpty())
+                AppendStem(words, word);
+            word.clear();
+        }
+    }
+    if (!carried.isEmpty())
+        AppendStem(words, carried);
+    return words;
 }
 
 QByteArray RegisterKey(QByteArrayView text)

@@ -18,6 +18,11 @@ namespace folianto {
 QByteArray RegisterKey(QByteArrayView text);
 int CompareRegisterOrder(QByteArrayView a, QByteArrayView b);
 
+// The words of marked text that keywords are looked up by: each line trimmed
+// and lower-cased, runs of letters, a "-" at the end of a line joining the
+// word with the next line's first; stop words left out, the others stemmed.
+QList<QByteArray> KeywordWordList(const QList<QByteArray>& lines);
+
 // What a volume's catalogue row says about its register.
 enum class RegisterKind {
     Normal = 0,

@@ -7,6 +7,7 @@
 #include "display/PageQueries.h"
 #include "display/QtTextMetrics.h"
 #include "search/Fundstellen.h"
+#include "search/Lemmata.h"
 #include "volume/Band.h"
 #include "volume/HTMLStream.h"
 #include "volume/ImageLibrary.h"
@@ -15,6 +16,7 @@
 #include "volume/Unicode.h"
 #include "windows/CopyPages.h"
 #include "windows/Cursors.h"
+#include "windows/KeywordMenu.h"
 #include "windows/PageLinks.h"
 #include "windows/SeiteWidget.h"
 
@@ -627,8 +629,10 @@ void SeitenpanelFrame::PageRelease(SeiteWidget& page, QMouseEvent& event)
 
 void SeitenpanelFrame::click(SeiteWidget& page, const HitResult& hit, QPoint at)
 {
-    Q_UNUSED(at);
     switch (hit.Kind) {
+    case HitResult::KeywordArrow:
+        keywordEntriesMenu(page, hit, page.mapToGlobal(at) + QPoint(-16, 16));
+        return;
     case HitResult::Link: {
         if (hit.TargetPage > 0) {
             emit pageRequested(2, hit.TargetPage, false, 0, 0);
@@ -690,6 +694,28 @@ void SeitenpanelFrame::click(SeiteWidget& page, const HitResult& hit, QPoint at)
     default:
         return;
     }
+}
+
+// A register word on the page: the register entries for its first word.
+void SeitenpanelFrame::keywordEntriesMenu(SeiteWidget& page, const HitResult& hit, QPoint global)
+{
+    if (!m_band || !page.Page() || !m_band->HasRegister())
+        return;
+    const PageModel& model = page.Page()->model;
+    int first = hit.RangeFirst;
+    int last = hit.RangeLast;
+    if (first <= 0 || !ClampAtomRange(model.AtomCount(), first, last))
+        return;
+    QList<QByteArray> lines;
+    for (const QByteArray& line : ExtractRange(model, first, last, false))
+        lines << NormaliseExtractedLine(line);
+    const QList<QByteArray> words = KeywordWordList(lines);
+    if (words.isEmpty())
+        return;
+    QMenu menu(this);
+    FillKeywordEntries(menu, m_band->Register(), { words.front() }, -1,
+        [this](int target) { emit pageRequested(2, target, true, 0, 0); });
+    menu.exec(global);
 }
 
 void SeitenpanelFrame::showPreview(const QByteArray& name, QPoint global)
@@ -802,6 +828,21 @@ void SeitenpanelFrame::HeaderClicked(int, int area)
     emit headerCommand(area);
 }
 
+QList<QByteArray> SeitenpanelFrame::MarkedLines(SeiteWidget& page)
+{
+    if (!page.Page())
+        return {};
+    const PageModel& model = page.Page()->model;
+    int first = page.Selection().SelectionStart();
+    int last = page.Selection().SelectionEnd();
+    if (first <= 0 || !ClampAtomRange(model.AtomCount(), first, last))
+        return {};
+    QList<QByteArray> lines;
+    for (const QByteArray& line : ExtractRange(model, first, last, false))
+        lines << NormaliseExtractedLine(line);
+    return lines;
+}
+
 QString SeitenpanelFrame::SelectionText()
 {
     SeiteWidget* page = FocusedPage();
@@ -912,6 +953,9 @@ void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)
             menu.addAction(windowAction(index));
     }
     menu.addSeparator();
+    if (page.HasMarkedRange() && m_band && m_band->HasRegister())
+        AddKeywordSearchMenu(menu, m_band->Register(), KeywordWordList(MarkedLines(page)),
+            [this](int target) { emit pageRequested(2, target, true, 0, 0); });
     QAction* hits = menu.addAction(QStringLiteral("&Fundstellenliste aufbauen"));
     hits->setVisible(page.HasMarkedRange());
     hits->setEnabled(false); // the search panel comes later

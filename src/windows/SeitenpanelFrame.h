@@ -76,6 +76,8 @@ public:
 
     // The focused page's marked text with its citation as the last line; empty without a marked range.
     QString SelectionText();
+    // The marked text of a page as plain lines, without the citation.
+    QList<QByteArray> MarkedLines(SeiteWidget& page);
     void CopySelection();
     void ClosePreview();
     void CloseHint();
@@ -133,6 +135,7 @@ private:
     void assignPages();
     void showInSlot(int slot, int page);
     void updateHeaderPlace(int slot, QPoint pagePoint);
+    void keywordEntriesMenu(SeiteWidget& page, const HitResult& hit, QPoint global);
     void click(SeiteWidget& page, const HitResult& hit, QPoint at);
     void showPreview(const QByteArray& name, QPoint global);
     void showHint(const QByteArray& text, int pageWidth, int fontHeight, QPoint global);

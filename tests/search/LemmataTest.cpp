@@ -192,3 +192,12 @@ TEST(RegisterModels, ListTypeAheadAndMergedOrder)
     EXPECT_EQ(merged.TypeAhead("b"), 1);
     EXPECT_FALSE(RegisterSearchPattern(QStringLiteral("[a"), false, false));
 }
+
+TEST(Lemmata, WordListOfMarkedText)
+{
+    // Lower case, stop words out, stems in, a hyphen at a line end joins.
+    const QList<QByteArray> words = KeywordWordList({ Cp("  Die Häuser des alten Hafen-"), Cp("meisters, und"),
+        Cp("Œuvre 1850 ×x") });
+    EXPECT_EQ(words, QList<QByteArray>({ Cp("häus"), Cp("alt"), Cp("hafenmeist"), Cp("œuvr"), "x" }));
+    EXPECT_TRUE(KeywordWordList({ "und die", "" }).isEmpty());
+}
