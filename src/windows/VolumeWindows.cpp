@@ -9,6 +9,8 @@
 #include "windows/EditMRU.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace folianto {
 
@@ -37,6 +39,23 @@ void AddRegisterPanel(BandForm& window, Band& band, InhaltFrame& contents)
     QObject::connect(reg, &LemmataFrame::pageRequested, &window,
         [&window, reg](int page, bool toText) { window.RequestPage(reg, 2, toText, 0, 0, page); });
     QObject::connect(&contents, &InhaltFrame::restrictionChanged, reg, [reg] { reg->FillList(); });
+    // The "&Register" menu offers each keyword group on its own.
+    QObject::connect(reg, &LemmataFrame::groupsKnown, &window, [&window, reg](const QStringList& names) {
+        QMenu* menu = nullptr;
+        for (QAction* entry : window.menuBar()->actions())
+            if (entry->text() == QLatin1String("&Register"))
+                menu = entry->menu();
+        if (!menu)
+            return;
+        for (int g = 0; g < names.size(); ++g) {
+            QAction* group = menu->addAction(names[g]);
+            group->setData(g + 1);
+            QObject::connect(group, &QAction::triggered, reg, [&window, reg, g] {
+                window.action(QStringLiteral("RegisterAction"))->trigger();
+                reg->ShowSingleGroup(g);
+            });
+        }
+    });
     reg->Init();
 }
 

@@ -23,6 +23,8 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -128,6 +130,15 @@ TEST(RegisterAcceptance, MergedRegisterAndTheDictionarysPanel)
     EXPECT_TRUE(current.data().toString().startsWith(QStringLiteral("Hausboot"), Qt::CaseInsensitive));
     EXPECT_EQ(dictWindow->CurrentPage(), reg->model().PageAt(current.row()));
     SaveShot(*dictWindow, "volume-register");
+
+    // The "&Register" menu offers the group; choosing it shows only that group.
+    QMenu* registerMenu = nullptr;
+    for (QAction* entry : dictWindow->menuBar()->actions())
+        if (entry->text() == QLatin1String("&Register"))
+            registerMenu = entry->menu();
+    ASSERT_NE(registerMenu, nullptr);
+    EXPECT_EQ(registerMenu->actions().back()->text(), QStringLiteral("Stichwörter"));
+    EXPECT_EQ(registerMenu->actions().back()->data().toInt(), 1);
 
     // Unchecking the only group empties the list; the choice is kept.
     reg->groupBox(0)->setChecked(false);
