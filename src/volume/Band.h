@@ -15,6 +15,7 @@ namespace folianto {
 
 class Baende;
 class BandUserData;
+class ConvPos;
 class Fundstellen;
 class Globals;
 class HTMLStream;
@@ -22,7 +23,10 @@ class ImageLibrary;
 class Index;
 class Inhalt;
 class Links;
+class Marker;
+class PassageVolume;
 class SeitenStream;
+class Stellen;
 class Sigels;
 
 // One volume: its folder layout, its information file, and the readers of its
@@ -117,6 +121,15 @@ public:
     Links* LinkIndex() const { return m_links.get(); }
     Sigels* Sigla() const;
     BandUserData* UserState() const { return m_userState.get(); }
+    // The marking state and the passage tables of an open volume (null while
+    // closed): kind 0 "mark", 1 "such", 2 "them"; the selection passages are a
+    // kind-0 table of their own, the clipboard of the passage lists.
+    Marker* MarkerState() const;
+    Stellen* Passages(int kind) const;
+    Stellen* SelectionPassages() const;
+    ConvPos* PositionConverter() const;
+    // What the passage tables see of this volume.
+    PassageVolume* PassageSource() const;
     // The full-text search over "Data/Index", opened on first use with the
     // volume's kind list and position packing and dropped by Close(). Searches
     // hold the engine they run on, so closing never pulls it from under them.
