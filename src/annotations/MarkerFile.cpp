@@ -6,6 +6,7 @@
 #include "app/Prompts.h"
 #include "database/MDBFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace folianto {
@@ -39,6 +40,9 @@ MarkerFile::Saved MarkerFile::AutoSave(Stellen& table, Prompts& prompts)
     QString target = m_fileName;
     if (target.isEmpty() || !MayOverwrite())
         target = Stellen::FreeFileName(m_fileName);
+    // The marker folder may have gone while the window was open.
+    if (!target.isEmpty())
+        QDir().mkpath(QFileInfo(target).absolutePath());
     if (!target.isEmpty() && table.SavePassages(target, -1)) {
         const bool elsewhere = target != m_fileName;
         if (elsewhere)

@@ -40,7 +40,8 @@ TEST(MarkerFile, MarksSurviveClosingAndOpening)
 {
     QTemporaryDir dir;
     FakeVolume volume;
-    const QString path = dir.filePath(QStringLiteral("Stellen.tq05"));
+    // The marker folder is made when missing.
+    const QString path = dir.filePath(QStringLiteral("Stellen/Stellen.tq05"));
     {
         Window first(volume);
         MarkerFile file(path);
@@ -90,7 +91,9 @@ TEST(MarkerFile, FailedSaveIsToldAndKeepsTheChanges)
     QTemporaryDir dir;
     FakeVolume volume;
     Window window(volume);
-    MarkerFile file(dir.filePath(QStringLiteral("fehlt/Stellen.tq05")));
+    // A folder that cannot be made: a file of that name is in the way.
+    ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("Datei")), "x"));
+    MarkerFile file(dir.filePath(QStringLiteral("Datei/Stellen.tq05")));
     window.mark(1, 1, 1, "rot");
     EXPECT_EQ(file.AutoSave(window.table, window.prompts), MarkerFile::Saved::Failed);
     EXPECT_TRUE(window.table.Modified());
