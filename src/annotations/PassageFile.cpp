@@ -33,8 +33,7 @@ bool Stellen::checkHeader(const QByteArrayList& header)
         m_headerVerdict = PassageLoad::WrongVolume;
         return false;
     }
-    m_fileBuild = headerNumber(header, "build", -1);
-    m_needsConversion = m_volume && m_fileBuild != m_volume->DataBuild();
+    m_needsConversion = m_volume && headerNumber(header, "build", -1) != m_volume->DataBuild();
     if (m_needsConversion && !m_allowConversion) {
         m_needsConversion = false;
         m_headerVerdict = PassageLoad::NeedsConversion;
@@ -84,6 +83,7 @@ PassageLoadResult Stellen::loadPassages(const QString& fileName, Prompts& prompt
     try {
         read = LoadFromFile();
     } catch (const std::exception&) {
+        EndUpdate(); // the load stopped inside its update bracket
         read = false;
     }
     if (!read) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <limits>
 
 namespace folianto {
 
@@ -122,10 +123,11 @@ private:
 
     int m_tableKind;
     PassageVolume* m_volume = nullptr;
-    int m_volumeNumber = 0x7FFFFFFF;
+    // No file's "band" matches a table that was given no volume number (a
+    // missing "band" reads as the largest integer).
+    int m_volumeNumber = std::numeric_limits<int>::min();
     bool m_needsConversion = false;
     bool m_allowConversion = false;
-    int m_fileBuild = -1;
     // Why the header was refused (for the result of the load).
     PassageLoad m_headerVerdict = PassageLoad::Loaded;
 };

@@ -961,6 +961,9 @@ void BandForm::closeEvent(QCloseEvent* event)
     if (m_band && m_band->IsOpen())
         m_band->Close();
     emit closed(this, band);
+    // The window is deleted later, possibly after its volume: it no longer
+    // refers to it.
+    m_band = nullptr;
     event->accept();
 }
 

@@ -174,3 +174,14 @@ TEST(PassageFile, FailedSaveIsReportedAndKeepsTheChanges)
     EXPECT_TRUE(f.table.SavePassages(path));
     EXPECT_FALSE(f.table.Modified());
 }
+
+TEST(PassageFile, ATableOfNoVolumeTakesNoFile)
+{
+    QTemporaryDir dir;
+    Stellen table(Stellen::MarkKind);
+    ScriptedPrompts prompts;
+    const QString path = dir.filePath(QStringLiteral("Stellen.tq05"));
+    ASSERT_TRUE(WriteBytes(path, "$$build=1$\r\n" + Passage12));
+    EXPECT_EQ(table.LoadPassages(path, false, prompts).status, PassageLoad::WrongVolume);
+    EXPECT_EQ(table.Count(), 0);
+}

@@ -180,4 +180,6 @@ TEST(Marking, PensMarksAndTheirReturn)
         EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path), "PNG"));
     }
     form->close();
+    // The window deletes itself later; it must be gone before the volumes are.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
