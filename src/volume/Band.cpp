@@ -3,6 +3,10 @@
 #include "app/BandUserData.h"
 #include "app/CDRoots.h"
 #include "app/Globals.h"
+#include "annotations/ConvPos.h"
+#include "annotations/Marker.h"
+#include "annotations/PassageVolume.h"
+#include "annotations/Stellen.h"
 #include "app/Paths.h"
 #include "search/Fundstellen.h"
 #include "search/Index.h"
@@ -42,7 +46,12 @@ constexpr int OldStyleDataBuild = 1000000;
 struct Band::Readers
 {
     std::unique_ptr<SeitenStream> pageStream;
+    std::unique_ptr<PassageVolume> passageSource;
+    std::unique_ptr<Marker> marker;
+    std::array<std::unique_ptr<Stellen>, 3> passages;
+    std::unique_ptr<Stellen> selectionPassages;
     std::unique_ptr<Fundstellen> selection;
+    std::unique_ptr<ConvPos> converter;
     std::unique_ptr<HTMLStream> htmlStore;
     bool imagesOpen = false;
     std::unique_ptr<Sigels> sigla;
@@ -351,8 +360,18 @@ void Band::Open()
     try {
         openContentsAndImages();
         m_readers->pageStream = std::make_unique<SeitenStream>(PageTextFileName());
+        m_readers->passageSource = std::make_unique<BandPassageVolume>(*this);
+        m_readers->marker = std::make_unique<Marker>();
+        for (int kind = 0; kind < 3; ++kind) {
+            m_readers->passages[static_cast<std::size_t>(kind)] = std::make_unique<Stellen>(kind);
+            m_readers->passages[static_cast<std::size_t>(kind)]->SetBand(m_readers->passageSource.get());
+        }
+        m_readers->selectionPassages = std::make_unique<Stellen>(Stellen::MarkKind);
+        LoadInfo();
+        m_readers->selectionPassages->SetVolumeNumber(GetVolumeNumber());
         m_readers->selection = std::make_unique<Fundstellen>(1, PageCount(), QStringLiteral("Auswahl"));
         m_readers->selection->SetAll();
+        m_readers->converter = std::make_unique<ConvPos>();
         m_readers->htmlStore = std::make_unique<HTMLStream>(m_folder);
         m_readers->htmlStore->OpenIndex();
         m_readers->sigla = std::make_unique<Sigels>(DataFolder(), m_links.get());
@@ -382,8 +401,14 @@ void Band::Close()
     m_readers->htmlStore.reset();
     closeContentsAndImages();
     m_readers->pageStream.reset();
+    m_readers->converter.reset();
     m_readers->selection.reset();
+    m_readers->selectionPassages.reset();
     m_readers->sigla.reset();
+    for (auto& table : m_readers->passages)
+        table.reset();
+    m_readers->marker.reset();
+    m_readers->passageSource.reset();
     m_readers.reset();
 }
 
@@ -400,6 +425,33 @@ SeitenStream* Band::PageStream() const
 Fundstellen* Band::Selection() const
 {
     return m_readers ? m_readers->selection.get() : nullptr;
+}
+
+Marker* Band::MarkerState() const
+{
+    return m_readers ? m_readers->marker.get() : nullptr;
+}
+
+Stellen* Band::Passages(int kind) const
+{
+    if (!m_readers || kind < 0 || kind > 2)
+        return nullptr;
+    return m_readers->passages[static_cast<std::size_t>(kind)].get();
+}
+
+Stellen* Band::SelectionPassages() const
+{
+    return m_readers ? m_readers->selectionPassages.get() : nullptr;
+}
+
+ConvPos* Band::PositionConverter() const
+{
+    return m_readers ? m_readers->converter.get() : nullptr;
+}
+
+PassageVolume* Band::PassageSource() const
+{
+    return m_readers ? m_readers->passageSource.get() : nullptr;
 }
 
 Sigels* Band::Sigla() const

@@ -15,6 +15,7 @@ namespace folianto {
 
 class Baende;
 class BandUserData;
+class ConvPos;
 class Fundstellen;
 class Lemmata;
 class Globals;
@@ -23,7 +24,10 @@ class ImageLibrary;
 class Index;
 class Inhalt;
 class Links;
+class Marker;
+class PassageVolume;
 class SeitenStream;
+class Stellen;
 class Sigels;
 
 // One volume: its folder layout, its information file, and the readers of its
@@ -123,6 +127,15 @@ public:
     Lemmata& Register();
     // The register has at least one entry (it is loaded to find out).
     bool HasRegister();
+    // The marking state and the passage tables of an open volume (null while
+    // closed): kind 0 "mark", 1 "such", 2 "them"; the selection passages are a
+    // kind-0 table of their own, the clipboard of the passage lists.
+    Marker* MarkerState() const;
+    Stellen* Passages(int kind) const;
+    Stellen* SelectionPassages() const;
+    ConvPos* PositionConverter() const;
+    // What the passage tables see of this volume.
+    PassageVolume* PassageSource() const;
     // The full-text search over "Data/Index", opened on first use with the
     // volume's kind list and position packing and dropped by Close(). Searches
     // hold the engine they run on, so closing never pulls it from under them.

@@ -1,5 +1,6 @@
 #include "windows/BandForm.h"
 
+#include "annotations/MarkerFile.h"
 #include "app/AskOnce.h"
 #include "app/BandUserData.h"
 #include "app/Cp1252.h"
@@ -508,6 +509,7 @@ void BandForm::SetBand(Band& band)
         m_band->Close();
     m_band = &band;
     m_band->Open();
+    loadMarks();
     m_pagePanel->SetBand(m_band);
     m_currentPage = 0;
     setWindowTitle(m_band->GetFolderName() + QStringLiteral(": ") + m_band->GetTitle());
@@ -947,6 +949,10 @@ void BandForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    if (!saveMarks()) {
+        event->ignore();
+        return;
+    }
     m_closing = true;
     m_idleTimer->stop();
     savePlacement();
@@ -955,6 +961,9 @@ void BandForm::closeEvent(QCloseEvent* event)
     if (m_band && m_band->IsOpen())
         m_band->Close();
     emit closed(this, band);
+    // The window is deleted later, possibly after its volume: it no longer
+    // refers to it.
+    m_band = nullptr;
     event->accept();
 }
 

@@ -17,6 +17,7 @@ namespace folianto {
 
 class Band;
 class Globals;
+class MarkerFile;
 class NavBar;
 class Prompts;
 class SeitenpanelFrame;
@@ -128,12 +129,18 @@ private:
     void toggleQuickSelect(bool on);
     void selectQuickItem(int index);
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
+    // The marked-passage file of the volume (BandFormMarks.cpp): loaded when
+    // the window opens; saved when it closes, false when the user keeps the
+    // window open instead.
+    void loadMarks();
+    bool saveMarks();
 
     Globals& m_globals;
     Prompts& m_prompts;
     std::unique_ptr<Shell> m_ownShell;
     Shell* m_shell = nullptr;
     Band* m_band = nullptr;
+    std::unique_ptr<MarkerFile> m_markerFile;
     std::map<QString, QAction*> m_actions;
     QToolBar* m_toolbar = nullptr;
     NavBar* m_navBar = nullptr;

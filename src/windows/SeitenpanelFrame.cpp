@@ -18,6 +18,7 @@
 #include "windows/Cursors.h"
 #include "windows/KeywordMenu.h"
 #include "windows/PageLinks.h"
+#include "windows/PageMarks.h"
 #include "windows/SeiteWidget.h"
 
 #include <QApplication>
@@ -606,15 +607,13 @@ void SeitenpanelFrame::PageRelease(SeiteWidget& page, QMouseEvent& event)
     PageLayout* layout = layoutOf(page);
     if (!layout)
         return;
-    if (event.button() == Qt::LeftButton && page.Selection().SelectionStart() > 0) {
-        // The marking state and passage list come later; a temporary range stays for copying.
-        struct NoTarget : SelectionTarget
-        {
-            void AddMarkerRange(const CommittedSelection&) override { }
-            void AddPassage(const CommittedSelection&) override { }
-        } none;
-        if (m_pen != 1)
-            page.Selection().CommitSelection(page.Page()->model, *layout, page.PageNumber(), none);
+    // A coloured pen marks the selection for good; a temporary range stays for copying.
+    if (event.button() == Qt::LeftButton && page.Selection().SelectionStart() > 0 && m_pen != 1 && m_band) {
+        if (CommitPenSelection(*m_band, m_cache, page, m_pen))
+            RepaintPages(false);
+        layout = layoutOf(page);
+        if (!layout)
+            return;
     }
     if (!IsClick(m_pressAt, at))
         return;
@@ -937,9 +936,15 @@ void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)
     if (QAction* copy = windowAction(0))
         menu.addAction(copy);
     menu.addAction(QStringLiteral("&Seiten kopieren ..."), this, &SeitenpanelFrame::CopyPages);
-    // The marking state and the passages arrive later: the marking entries stay disabled.
+    // Commenting belongs to the passages panel, which is not there yet.
     menu.addAction(QStringLiteral("&Markierung &kommentieren ..."))->setEnabled(false);
-    menu.addAction(QStringLiteral("Markierung &löschen"))->setEnabled(false);
+    const QPoint at = page.mapFromGlobal(global);
+    QAction* deleteMark = menu.addAction(QStringLiteral("Markierung &löschen"));
+    deleteMark->setEnabled(m_band && HasColouredMarkAt(*m_band, page, at));
+    connect(deleteMark, &QAction::triggered, this, [this, &page, at] {
+        if (m_band && DeleteMarkingAt(*m_band, m_cache, page, at))
+            RepaintPages(false);
+    });
     for (int index : { 1, 2 }) {
         if (QAction* a = windowAction(index))
             menu.addAction(a);
