@@ -8,7 +8,6 @@
 #include <vector>
 
 class QAction;
-class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QToolBar;
@@ -18,6 +17,7 @@ namespace folianto {
 class Band;
 class Globals;
 class NavBar;
+class PaneRow;
 class Prompts;
 class SeitenpanelFrame;
 class Shell;
@@ -27,6 +27,11 @@ class Shell;
 // and the page panel. Panels never talk to each other: whoever wants a page
 // shown calls RequestPage, and the window moves the page panel and tells
 // everyone else through pageChanged.
+// Whether "Kopieren" has something to copy in the focused control: the marked
+// range of a page, the selected text of a field, or a view that copies itself
+// whole (the contents tree).
+bool CopyAvailable(QWidget* focus);
+
 class BandForm : public QMainWindow
 {
     Q_OBJECT
@@ -96,7 +101,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
@@ -105,6 +109,9 @@ private:
     void createPanes();
     void firstShow();
     void relayout();
+    // The page host takes the page panel's width at the right, the left pane the rest.
+    void fitPanes();
+    void dragSplitter(int x);
     void fitCompactWindow();
     void ensureOnePage();
     void updatePageActions();
@@ -121,6 +128,7 @@ private:
     void searchBookPage();
     void setCoverIcon();
     void editCopy();
+    void updateEditActions();
     void editSelectAll();
     void setBookmark();
     void gotoBookmark();
@@ -137,7 +145,7 @@ private:
     std::map<QString, QAction*> m_actions;
     QToolBar* m_toolbar = nullptr;
     NavBar* m_navBar = nullptr;
-    QSplitter* m_splitter = nullptr;
+    PaneRow* m_paneRow = nullptr;
     QStackedWidget* m_leftPane = nullptr;
     QWidget* m_pageHost = nullptr;
     SeitenpanelFrame* m_pagePanel = nullptr;
@@ -149,6 +157,7 @@ private:
     int m_trackbarLevel = 0;
     int m_pageMode = 3;
     int m_customWidth = 0;
+    int m_dragStartX = 0;
     bool m_compact = false;
     int m_savedMode = 3;
     int m_savedTrackbarPos = 2;
