@@ -22,16 +22,16 @@ class Prompts;
 class SeitenpanelFrame;
 class Shell;
 
-// The window in which one volume is read: menu bar and toolbar made from one
-// action list, the quick-select bar, the left pane with its panels, a splitter
-// and the page panel. Panels never talk to each other: whoever wants a page
-// shown calls RequestPage, and the window moves the page panel and tells
-// everyone else through pageChanged.
 // Whether "Kopieren" has something to copy in the focused control: the marked
 // range of a page, the selected text of a field, or a view that copies itself
 // whole (the contents tree).
 bool CopyAvailable(QWidget* focus);
 
+// The window in which one volume is read: menu bar and toolbar made from one
+// action list, the quick-select bar, the left pane with its panels, a splitter
+// and the page panel. Panels never talk to each other: whoever wants a page
+// shown calls RequestPage, and the window moves the page panel and tells
+// everyone else through pageChanged.
 class BandForm : public QMainWindow
 {
     Q_OBJECT

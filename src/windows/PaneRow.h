@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace folianto {
 
 // Where the left pane, the splitter and the page host of a volume window lie
