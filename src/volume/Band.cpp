@@ -463,13 +463,18 @@ int Band::PageCount()
 {
     // The contents name the last page; without contents the count remembered
     // from the last opening, and for a volume never opened with settings (or
-    // one without contents files) the page text's own count.
+    // one without contents files) the page text's own count. A closed volume
+    // reads that from the page text's header once, so that the library can
+    // show every volume's count at its first start without loading anything.
     if (m_contents->LastPage() > 0)
         return m_contents->LastPage();
     if (const int remembered = m_userState ? m_userState->get(BandPrefs::PageCount) : 0; remembered > 0)
         return remembered;
-    const SeitenStream* stream = PageStream();
-    return stream ? stream->PageCount() : 0;
+    if (const SeitenStream* stream = PageStream())
+        return stream->PageCount();
+    if (m_storedPageCount < 0)
+        m_storedPageCount = SeitenStream::StoredPageCount(PageTextFileName());
+    return m_storedPageCount;
 }
 
 bool Band::UsesJustifiedFormat() const

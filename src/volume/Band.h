@@ -187,6 +187,7 @@ private:
     QString m_infoTitle;
     int m_forumNumber = 0;
     int m_registerKind = 0;
+    int m_storedPageCount = -1; // from the page text's header; -1 not read yet
     std::unique_ptr<BandUserData> m_userState;
     std::unique_ptr<Inhalt> m_contents;
     std::unique_ptr<Lemmata> m_register;

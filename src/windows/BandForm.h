@@ -8,7 +8,6 @@
 #include <vector>
 
 class QAction;
-class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QToolBar;
@@ -19,9 +18,15 @@ class Band;
 class Globals;
 class MarkerFile;
 class NavBar;
+class PaneRow;
 class Prompts;
 class SeitenpanelFrame;
 class Shell;
+
+// Whether "Kopieren" has something to copy in the focused control: the marked
+// range of a page, the selected text of a field, or a view that copies itself
+// whole (the contents tree).
+bool CopyAvailable(QWidget* focus);
 
 // The window in which one volume is read: menu bar and toolbar made from one
 // action list, the quick-select bar, the left pane with its panels, a splitter
@@ -97,7 +102,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
@@ -106,6 +110,9 @@ private:
     void createPanes();
     void firstShow();
     void relayout();
+    // The page host takes the page panel's width at the right, the left pane the rest.
+    void fitPanes();
+    void dragSplitter(int x);
     void fitCompactWindow();
     void ensureOnePage();
     void updatePageActions();
@@ -122,6 +129,7 @@ private:
     void searchBookPage();
     void setCoverIcon();
     void editCopy();
+    void updateEditActions();
     void editSelectAll();
     void setBookmark();
     void gotoBookmark();
@@ -144,7 +152,7 @@ private:
     std::map<QString, QAction*> m_actions;
     QToolBar* m_toolbar = nullptr;
     NavBar* m_navBar = nullptr;
-    QSplitter* m_splitter = nullptr;
+    PaneRow* m_paneRow = nullptr;
     QStackedWidget* m_leftPane = nullptr;
     QWidget* m_pageHost = nullptr;
     SeitenpanelFrame* m_pagePanel = nullptr;
@@ -156,6 +164,7 @@ private:
     int m_trackbarLevel = 0;
     int m_pageMode = 3;
     int m_customWidth = 0;
+    int m_dragStartX = 0;
     bool m_compact = false;
     int m_savedMode = 3;
     int m_savedTrackbarPos = 2;

@@ -22,7 +22,8 @@ public:
     int addGroup(const QString& caption);
     void addAction(int group, QAction* action);
     // The widget fills the group and, when `stretch`, takes the remaining
-    // height of the bar; otherwise the group keeps the widget's own height.
+    // height of the bar; otherwise the group keeps the widget's own height
+    // and scrolls when the bar has less room than that.
     void setGroupWidget(int group, QWidget* widget, bool stretch = true);
 
     void setGroupCaption(int group, const QString& caption);

@@ -158,6 +158,7 @@ SeitenpanelFrame::SeitenpanelFrame(QWidget* parent)
     setObjectName(QStringLiteral("Seitenpanel"));
     m_trackbar = new QSlider(Qt::Vertical, this);
     m_trackbar->setObjectName(QStringLiteral("Trackbar"));
+    setTrackbarOrientation(Qt::Vertical);
     m_trackbar->hide();
     connect(m_trackbar, &QSlider::valueChanged, this, &SeitenpanelFrame::trackbarMoved);
     ensureSlots(1);
@@ -301,6 +302,7 @@ void SeitenpanelFrame::LayoutPages(int mode, bool focus)
     if (mode == PageMode::NoPage) {
         hide();
         m_mode = mode;
+        emit layoutChanged();
         return;
     }
     const QSize available = m_availableSize();
@@ -345,13 +347,13 @@ void SeitenpanelFrame::LayoutPages(int mode, bool focus)
             geometry.levelHeights[0]);
         header->raise();
     }
-    if (m_layout.trackbar.isEmpty() || m_trackbarPos == TrackbarPos::None || m_trackbarPos == TrackbarPos::Hidden) {
-        m_trackbar->hide();
-    } else {
-        m_trackbar->setOrientation(m_layout.trackbar.width() > m_layout.trackbar.height() ? Qt::Horizontal : Qt::Vertical);
+    if (trackbarPlaced()) {
+        setTrackbarOrientation(m_layout.trackbar.width() > m_layout.trackbar.height() ? Qt::Horizontal : Qt::Vertical);
         m_trackbar->setGeometry(m_layout.trackbar);
         m_trackbar->raise();
     }
+    // A trackbar that had a range before (compact mode, no page) comes back with the layout.
+    m_trackbar->setVisible(trackbarPlaced() && m_trackbarWanted);
     assignPages();
     if (focus && FocusedPage())
         FocusedPage()->setFocus();
@@ -415,8 +417,31 @@ void SeitenpanelFrame::SetTrackbarRange(int first, int current, int last)
     m_trackbar->setValue(current);
     const int length = m_trackbar->orientation() == Qt::Vertical ? m_trackbar->height() : m_trackbar->width();
     m_trackbar->setPageStep(TrackbarPageSize(first, last, length));
-    if (!m_layout.trackbar.isEmpty() && m_trackbarPos != TrackbarPos::None && m_trackbarPos != TrackbarPos::Hidden)
+    m_trackbarWanted = true;
+    if (trackbarPlaced())
         m_trackbar->show();
+}
+
+void SeitenpanelFrame::HideTrackbar()
+{
+    m_trackbarWanted = false;
+    m_trackbar->hide();
+}
+
+bool SeitenpanelFrame::trackbarPlaced() const
+{
+    return !m_layout.pagesHidden && !m_layout.trackbar.isEmpty() && m_trackbarPos != TrackbarPos::None
+        && m_trackbarPos != TrackbarPos::Hidden;
+}
+
+void SeitenpanelFrame::setTrackbarOrientation(Qt::Orientation orientation)
+{
+    m_trackbar->setOrientation(orientation);
+    // The first page of the range lies at the top (or left) end, as the pages
+    // follow one another downwards: dragging down or pressing Down pages on.
+    const bool vertical = orientation == Qt::Vertical;
+    m_trackbar->setInvertedAppearance(vertical);
+    m_trackbar->setInvertedControls(vertical);
 }
 
 void SeitenpanelFrame::trackbarMoved(int value)

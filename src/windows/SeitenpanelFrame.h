@@ -46,7 +46,10 @@ public:
     void ShowPage(int page);
     void LayoutPages(int mode, bool focus);
     void SetTrackbarPosition(int position);
+    // Gives the trackbar its range and shows it wherever the layout places it
+    // (also after later layouts); HideTrackbar takes it away until the next range.
     void SetTrackbarRange(int first, int current, int last);
+    void HideTrackbar();
     void SetPen(int pen);
     void RepaintPages(bool focusedOnly);
     void SetShowBookPages(bool on);
@@ -140,6 +143,8 @@ private:
     void showPreview(const QByteArray& name, QPoint global);
     void showHint(const QByteArray& text, int pageWidth, int fontHeight, QPoint global);
     void trackbarMoved(int value);
+    bool trackbarPlaced() const;
+    void setTrackbarOrientation(Qt::Orientation orientation);
 
     Band* m_band = nullptr;
     std::unique_ptr<QtTextMetrics> m_metrics;
@@ -151,6 +156,7 @@ private:
     PanelLayout m_layout;
     QSlider* m_trackbar = nullptr;
     int m_trackbarPos = TrackbarPos::None;
+    bool m_trackbarWanted = false; // a range was given and not taken away since
     int m_focused = -1;
     int m_current = 0;
     int m_mode = -1;

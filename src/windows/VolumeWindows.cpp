@@ -16,16 +16,23 @@ namespace folianto {
 
 namespace {
 
-// A command of the window that runs the panel's own command and shows its state.
+// A command of the window that runs the panel's own command and shows its
+// state: ticked and enabled as the panel's command is.
 void bindToPanel(QAction* windowAction, QAction* panelAction)
 {
     if (!windowAction || !panelAction)
         return;
-    windowAction->setEnabled(true);
+    windowAction->setEnabled(panelAction->isEnabled());
     windowAction->setCheckable(panelAction->isCheckable());
     windowAction->setChecked(panelAction->isChecked());
-    QObject::connect(windowAction, &QAction::triggered, panelAction, [panelAction] { panelAction->trigger(); });
+    QObject::connect(windowAction, &QAction::triggered, panelAction, [windowAction, panelAction] {
+        panelAction->trigger();
+        // A command the panel refused keeps the panel's state.
+        windowAction->setChecked(panelAction->isChecked());
+    });
     QObject::connect(panelAction, &QAction::toggled, windowAction, &QAction::setChecked);
+    QObject::connect(panelAction, &QAction::changed, windowAction,
+        [windowAction, panelAction] { windowAction->setEnabled(panelAction->isEnabled()); });
 }
 
 // The register panel, for volumes whose register has entries; it follows
