@@ -115,4 +115,6 @@ TEST(Reading, ADictionaryFromTheLibrary)
         EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path), "PNG"));
     }
     form->close();
+    // The closed window deletes itself later: before its volume goes with this test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
