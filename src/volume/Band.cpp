@@ -4,6 +4,8 @@
 #include "app/CDRoots.h"
 #include "app/Globals.h"
 #include "app/Paths.h"
+#include "app/Util.h"
+#include "display/PageQueries.h"
 #include "search/Fundstellen.h"
 #include "search/Index.h"
 #include "search/IndexFileSource.h"
@@ -14,6 +16,7 @@
 #include "volume/SeitenStream.h"
 #include "volume/Unicode.h"
 #include "volume/Links.h"
+#include "volume/RegisterFile.h"
 #include "volume/Sigels.h"
 #include "volume/VolumeInfo.h"
 
@@ -85,6 +88,7 @@ void Band::ResetKind()
 {
     m_kindCache = KindUnknown;
     m_infoLoaded = false;
+    m_hasRegister.reset();
     if (m_onCD) {
         m_title.clear();
         m_folderName.clear();
@@ -95,6 +99,7 @@ void Band::LoadInfo()
 {
     if (m_infoLoaded)
         return;
+    m_registerGroups.clear();
     if (const std::optional<QString> infoPath = m_folder.find(u"Data/Tessaro.txt")) {
         QFile file(*infoPath);
         if (QFileInfo(*infoPath).isFile() && file.open(QIODevice::ReadOnly) && file.size() <= MaxInfoFileSize) {
@@ -112,6 +117,8 @@ void Band::LoadInfo()
             m_tags = info.tags;
             m_sourceLabels = info.sourceLabels;
             m_infoTitle = info.title;
+            m_registerGroups = info.registerGroups;
+            m_hasRegister.reset();
             m_kindCache = computeKind();
         } else {
             SetVolumeNumber(NoVolumeNumber);
@@ -128,6 +135,30 @@ void Band::LoadInfo()
         m_kindCache = KindNone;
     }
     m_infoLoaded = true;
+}
+
+const QStringList& Band::RegisterGroups()
+{
+    LoadInfo();
+    return m_registerGroups;
+}
+
+bool Band::HasRegister()
+{
+    if (!m_hasRegister) {
+        const std::optional<QString> path = m_folder.find(u"Data/Lemmata.txt");
+        m_hasRegister = !RegisterGroups().isEmpty() && path
+            && RegisterHasEntry(ReadWholeFile(*path), static_cast<int>(RegisterGroups().size()));
+    }
+    return *m_hasRegister;
+}
+
+int Band::RegisterKeywordPage(QByteArrayView keyword)
+{
+    const std::optional<QString> path = m_folder.find(u"Data/Lemmata.txt");
+    if (RegisterGroups().isEmpty() || !path)
+        return 0;
+    return folianto::RegisterKeywordPage(ReadWholeFile(*path), static_cast<int>(RegisterGroups().size()), keyword);
 }
 
 int Band::GetVolumeNumber()
@@ -311,6 +342,51 @@ bool Band::WidePositions()
     return row && row->widePositions;
 }
 
+bool Band::JoinsSoftBreaks()
+{
+    // The build and the minor version come from the information file, and so does the number.
+    LoadInfo();
+    const Edition* row = edition();
+    const bool keeps = row && row->keepsSoftBreaks
+        && (row->joinsSoftBreaksFromMinor <= 0 || GetCDMinor() < row->joinsSoftBreaksFromMinor);
+    return folianto::JoinsSoftBreaks(GetSoftwareBuild(), keeps);
+}
+
+bool Band::OpaqueOldPictures()
+{
+    const Edition* row = edition();
+    return row && row->opaqueOldPictures;
+}
+
+bool Band::LargePagePictures()
+{
+    const Edition* row = edition();
+    return row && row->largePagePictures;
+}
+
+QByteArray Band::ArticleAddress(int fromPage)
+{
+    // Articles are short: the address of the article shown lies within the
+    // next 500 pages or there is none.
+    constexpr int SearchedPages = 500;
+    const int first = std::max(fromPage, 1);
+    const int last = std::min(PageCount(), first + SearchedPages - 1);
+    for (int page = first; page <= last; ++page) {
+        const QByteArray address = folianto::ArticleAddress(ParsedPage(page));
+        if (address.isEmpty())
+            continue;
+        const qsizetype at = address.indexOf('@');
+        return at >= 0 ? address.left(at) : address;
+    }
+    return {};
+}
+
+void Band::SetPrompts(Prompts* prompts)
+{
+    m_prompts = prompts;
+    m_images->SetPrompts(prompts);
+}
+
 PageParseOptions Band::ParseOptions()
 {
     PageParseOptions options;
@@ -347,6 +423,11 @@ std::shared_ptr<const Index> Band::SearchIndex()
             std::make_shared<const IndexFileSource>(m_folder, QStringLiteral("Data/Index"), kinds, WidePositions()));
     }
     return m_searchIndex;
+}
+
+void Band::DropFullTextIndex()
+{
+    m_searchIndex.reset();
 }
 
 void Band::Close()
@@ -402,12 +483,21 @@ bool Band::UsesJustifiedFormat() const
     return PageStream() && PageStream()->FormatVersion() > 3;
 }
 
-PageModel Band::ParsedPage(int page)
+PageModel Band::ParsedPage(int page, bool* loadFailed)
 {
-    PageRecord record = PageRecord::Empty();
-    if (SeitenStream* stream = PageStream())
-        stream->ReadPage(page, record);
-    return PageModel::Parse(std::move(record), ParseOptions());
+    if (loadFailed)
+        *loadFailed = false;
+    try {
+        PageRecord record = PageRecord::Empty();
+        if (SeitenStream* stream = PageStream(); stream && !stream->ReadPage(page, record) && loadFailed)
+            *loadFailed = true;
+        return PageModel::Parse(std::move(record), ParseOptions());
+    } catch (const std::bad_alloc&) {
+        // A record too large for memory is a page that failed to load.
+        if (loadFailed)
+            *loadFailed = true;
+        return PageModel::Parse(PageRecord::Empty(), ParseOptions());
+    }
 }
 
 bool Band::isSelected(int page) const
@@ -469,6 +559,12 @@ void Band::openContentsAndImages()
     environment.externalFolders = HasHighResImages();
     environment.volumeOnCD = m_onCD;
     environment.volumeNumber = GetVolumeNumber();
+    environment.prompts = m_prompts;
+    environment.locator.prompts = m_prompts;
+    const Edition* row = edition();
+    environment.looseGridPictures = row && row->looseGridPictures;
+    environment.locator.cdNumberOf = [discs = row ? row->imageDiscs : std::vector<QByteArray>()](
+                                         const QByteArray& name) { return ImageDiscOf(discs, name); };
     const QStringList roots = m_globals ? m_globals->GetCDDrives() : DetectCDRoots();
     environment.locator.cdRoots = roots;
     environment.locator.volumeCDRoot.clear();

@@ -82,6 +82,14 @@ VolumeInfo VolumeInfo::Parse(QByteArrayView bytes, const std::function<bool(int)
     for (const QString& label : readNumberedKeys(ini, QStringLiteral("Index"), QStringLiteral("I")))
         info.sourceLabels << UnscrambleSourceLabel(label);
     info.title = ini.ReadString(section, QStringLiteral("Titel"), {});
+    const QString groups = QStringLiteral("Stichwoerter");
+    for (int n = 1; ini.hasKey(groups, QStringLiteral("Gruppe%1").arg(n)); ++n) {
+        QString name = ini.ReadString(groups, QStringLiteral("Gruppe%1").arg(n), {});
+        name.remove(QLatin1Char('&'));
+        if (const qsizetype bracket = name.indexOf(QLatin1Char('[')); bracket >= 0)
+            name.truncate(bracket);
+        info.registerGroups << name.trimmed();
+    }
     return info;
 }
 
