@@ -24,6 +24,7 @@ class TextMetrics;
 struct CachedPage
 {
     int page = 0;
+    bool loadFailed = false; // the record could not be read: only the background shows
     PageModel model;
     std::optional<PageLayout> layout;
     int layoutWidth = 0;
@@ -45,7 +46,14 @@ public:
     std::shared_ptr<CachedPage> Page(int page);
     // The page's layout for the geometry; laid out only when the size changed.
     PageLayout& Layout(CachedPage& page, const PageGeometry& geometry, TextMetrics& metrics, const DisplayFonts& fonts);
+    // A picture of the page in the resolution the volume shows pages with;
+    // null when the image library cannot deliver it.
     QImage Picture(CachedPage& page, const QString& name);
+
+    // The book page to emphasise ("|:") on one screen page, after a book page
+    // search or a book page reference led there; (0, 0) emphasises none.
+    void SetMarkedBookPage(int screenPage, int bookPage);
+    int MarkedBookPage(int screenPage) const { return screenPage == m_markedScreenPage ? m_markedBookPage : 0; }
 
     // How many times a page was laid out (for tests of the cache).
     int LayoutCount() const { return m_layoutCount; }
@@ -55,6 +63,8 @@ private:
     LayoutOptions m_options;
     std::vector<std::shared_ptr<CachedPage>> m_pages; // most recent last
     int m_layoutCount = 0;
+    int m_markedScreenPage = 0;
+    int m_markedBookPage = 0;
 };
 
 }
