@@ -133,6 +133,7 @@ HTMLForm::HTMLForm(QWidget* owner, Band* band, QString baseFolder, HtmlServices 
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     m_viewer->setPalette(palette);
     m_viewer->document()->setDefaultFont(QFont(QStringLiteral("Arial")));
+    m_viewer->document()->setDocumentMargin(8);
     m_viewer->document()->setDefaultStyleSheet(
         QStringLiteral("pre, code, tt, kbd, samp { font-family: \"Courier New\"; }"));
     connect(m_viewer, &QTextBrowser::anchorClicked, this,
@@ -143,7 +144,7 @@ HTMLForm::HTMLForm(QWidget* owner, Band* band, QString baseFolder, HtmlServices 
     m_source->setObjectName(QStringLiteral("Quelltext"));
     m_source->setReadOnly(true);
     m_source->setFrameShape(QFrame::NoFrame);
-    m_source->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_source->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_source->setFont(QFont(QStringLiteral("Courier New")));
     m_stack->addWidget(m_source);
 
