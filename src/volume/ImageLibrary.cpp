@@ -398,6 +398,9 @@ std::vector<ImageLibrary::FileInfo> ImageLibrary::looseGrid(const GridQuery& que
         QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         const QByteArray name = ToCp1252(file.fileName());
+        // A name Windows-1252 cannot write could not be loaded by it either.
+        if (FromCp1252(name) != file.fileName())
+            continue;
         if (keywords && !keywords->empty()) {
             const QByteArray text = query.caseSensitive ? name : Cp1252Lower(name);
             if (!MatchWordList(text, *keywords, query.andMode ? WordListMode::AllPatterns : WordListMode::AnyPattern))

@@ -74,10 +74,6 @@ QImage PageCache::Picture(CachedPage& page, const QString& name)
     return image;
 }
 
-}
-
-namespace folianto {
-
 void PageCache::SetMarkedBookPage(int screenPage, int bookPage)
 {
     if (screenPage == m_markedScreenPage && bookPage == m_markedBookPage)

@@ -10,7 +10,6 @@
 #include "display/QtTextMetrics.h"
 #include "search/Fundstellen.h"
 #include "volume/Band.h"
-#include "volume/HTMLStream.h"
 #include "volume/ImageLibrary.h"
 #include "volume/Inhalt.h"
 #include "volume/Links.h"
