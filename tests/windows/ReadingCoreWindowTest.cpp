@@ -2,6 +2,7 @@
 #include "authoring/PageTextBuilder.h"
 #include "authoring/TextDkiWriter.h"
 #include "display/PageLayout.h"
+#include "app/Shell.h"
 #include "display/PageRenderer.h"
 #include "support/EncodedPicture.h"
 #include "support/ScriptedPrompts.h"
@@ -11,8 +12,10 @@
 #include "windows/BandForm.h"
 #include "windows/PageCache.h"
 #include "windows/SeiteWidget.h"
+#include "windows/PageLinks.h"
 #include "windows/SeitenpanelFrame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -45,7 +48,8 @@ bool writeVolume(const QString& root, int build)
     one.Word("Ein", true).Word("Hau-").Code(21).Code(139).Word("ses", true).Word("Ende").EndOfPage();
     texts.push_back(one.text());
     PageTextBuilder two;
-    two.Word("Bild").Code(2).Picture(false, 500, 300, "rose").Word("darunter").EndOfPage();
+    two.Word("Bild").Code(2).Picture(false, 500, 300, "rose").Word("darunter", true);
+    two.CodeText(162, "wa://Rose@Anna@3").Word("Artikel").Code(163).EndOfPage();
     texts.push_back(two.text());
     PageTextBuilder three;
     three.Word("Vorher", true).CodeText(19, "AB").CodeWord16(15, 17).Word("weiter", true).Word("im", true);
@@ -69,15 +73,26 @@ bool writeVolume(const QString& root, int build)
     return authoring::WriteImageLibrary(root + "/Images/images.lib", std::span(&rose, 1));
 }
 
-Catalogue catalogue(bool early, bool largePictures)
+Catalogue catalogue(bool early, bool largePictures, bool encyclopedia = false)
 {
     Edition row;
     row.major = Major;
     row.code = "Probe";
     row.keepsSoftBreaks = early;
     row.largePagePictures = largePictures;
+    row.encyclopedia = encyclopedia;
     return Catalogue({ row });
 }
+
+struct RecordingShell : Shell
+{
+    QList<QUrl> opened;
+    bool Open(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+};
 
 struct CoreWindow
 {
@@ -88,13 +103,16 @@ struct CoreWindow
     std::unique_ptr<Band> band;
     std::unique_ptr<BandForm> form;
 
-    explicit CoreWindow(int build = 312, bool early = false)
-        : editions(catalogue(early, false))
+    RecordingShell shell;
+
+    explicit CoreWindow(int build = 312, bool early = false, bool encyclopedia = false)
+        : editions(catalogue(early, false, encyclopedia))
     {
         const QString root = temp.dir.filePath("Probe");
         EXPECT_TRUE(writeVolume(root, build));
         band = std::make_unique<Band>(root, &core->globals(), editions);
         form = std::make_unique<BandForm>(core->globals(), prompts);
+        form->SetShell(&shell);
         form->SetBand(*band);
         form->resize(1000, 900);
         form->show();
@@ -243,4 +261,25 @@ TEST(CopyText, SoftBreaksJoinAsTheVolumesDataAllow)
         w.page().SelectAll();
         EXPECT_TRUE(w.panel().SelectionText().startsWith(QString::fromLatin1(c.expected))) << c.name;
     }
+}
+
+TEST(OnlineArticle, TheArticleCommandsOpenTheAddressOfTheNextArticle)
+{
+    CoreWindow plain;
+    EXPECT_FALSE(plain.form->action("WikipediaArtikelAction")->isVisible());
+
+    CoreWindow w(312, false, true);
+    QAction* discussion = w.form->action("WikipediaDiskussionAction");
+    ASSERT_TRUE(discussion->isVisible());
+    ASSERT_TRUE(discussion->isEnabled());
+    w.prompts.onceAnswers = { { true, false } };
+    discussion->trigger(); // from page 1: the article of page 2
+    ASSERT_EQ(w.shell.opened.size(), 1);
+    EXPECT_EQ(w.shell.opened[0], QUrl(WikipediaAddress("Rose", 1)));
+    ASSERT_EQ(w.prompts.onceQuestions.size(), 1);
+    // From page 3 on no page holds an article: nothing happens.
+    w.show(3);
+    w.form->action("WikipediaArtikelAction")->trigger();
+    EXPECT_EQ(w.shell.opened.size(), 1);
+    EXPECT_EQ(w.prompts.onceQuestions.size(), 1);
 }
