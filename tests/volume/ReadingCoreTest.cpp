@@ -10,7 +10,10 @@
 #include "volume/ImageLibrary.h"
 #include "volume/RegisterFile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace folianto;
@@ -311,4 +314,56 @@ TEST(ImageLibraryLoose, LoadSafeTurnsEveryFailureIntoNoPicture)
         EXPECT_TRUE(picture.image.isNull());
     }
     EXPECT_EQ(library.LoadSafe("gut.png", 2).image.size(), QSize(5, 5));
+}
+
+TEST(ImageDiscs, AVolumeOnDiscAsksForItAgainAndReopensTheContainer)
+{
+    QTemporaryDir disc;
+    const QString root = disc.filePath("Band");
+    const QByteArray infoFile = info(7, 1, 0);
+    PutFile(root, "Data/Tessaro.txt", infoFile);
+    authoring::PictureSource rose;
+    rose.name = "rose";
+    rose.page = 1;
+    rose.data[1] = EncodedPicture(300, 200, "BMP"); // larger than what a read keeps buffered
+    const QString container = root + "/Images/images.lib";
+    ASSERT_TRUE(authoring::WriteImageLibrary(container, std::span(&rose, 1)));
+    QFile original(container);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    // The user "puts the disc back" when asked for it.
+    struct ReinsertingPrompts : ScriptedPrompts
+    {
+        std::function<void()> reinsert;
+        Answer AskWait(const QString& text) override
+        {
+            ScriptedPrompts::AskWait(text);
+            reinsert();
+            return Answer::Ok;
+        }
+    } prompts;
+    prompts.reinsert = [&] {
+        PutFile(root, "Data/Tessaro.txt", infoFile);
+        PutFile(root, "Images/images.lib", bytes);
+    };
+    qputenv("FOLIANTO_CD_ROOTS", disc.path().toLocal8Bit());
+    Band band(root);
+    qunsetenv("FOLIANTO_CD_ROOTS");
+    ASSERT_TRUE(band.OnCD());
+    band.SetPrompts(&prompts);
+    band.Open();
+    ASSERT_TRUE(band.Images().IsContainer());
+
+    // The disc is taken out: its files are gone or no longer what was opened.
+    QFile::remove(root + "/Data/Tessaro.txt");
+    QFile truncated(container);
+    ASSERT_TRUE(truncated.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(truncated.resize(100));
+    truncated.close();
+
+    EXPECT_EQ(band.Images().Load("rose", 2, true).image.size(), QSize(300, 200));
+    EXPECT_EQ(prompts.shown, QStringList({ "Warten: Bitte legen Sie die Daten-CD-ROM in das Laufwerk." }));
+    EXPECT_FALSE(prompts.quitRequested);
 }
