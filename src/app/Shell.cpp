@@ -56,7 +56,9 @@ bool OpenWithShell(Prompts& prompts, GlobalUserData& userData, Shell& shell, boo
     const QString& target, const QStringList& allowedFolders)
 {
     const QString lower = target.toLower();
-    const bool web = lower.startsWith(QLatin1String("http:")) || lower.startsWith(QLatin1String("https:"));
+    // Web and ftp addresses go to the browser with the same question.
+    const bool web = lower.startsWith(QLatin1String("http:")) || lower.startsWith(QLatin1String("https:"))
+        || lower.startsWith(QLatin1String("ftp:"));
     const bool mail = lower.startsWith(QLatin1String("mailto:"));
 
     QUrl url;

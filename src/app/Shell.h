@@ -24,7 +24,7 @@ bool IsStoreAddress(const QString& text);
 // scripts and desktop launchers, by permission bit or by extension.
 bool IsExecutableFile(const QString& path);
 
-// Opens a web or mail address, or a document that lies inside one of
+// Opens a web, ftp or mail address, or a document that lies inside one of
 // `allowedFolders`. With `askFirst` the user is asked first ("WebbrowserTQ",
 // "Webbrowser", "EMail" or "ShellExec"), unless silenced. Executables are
 // never started. Returns true when the target was handed to the desktop.

@@ -27,6 +27,10 @@ qint64 FileSize(const QString& path);
 QByteArray ReadWholeFile(const QString& path);
 QString TempFolder();
 
+// Replaces the clipboard's content by the text. False without a GUI
+// application (the command-line tools have no clipboard).
+bool CopyToClipboard(const QString& text);
+
 // Free physical plus free swap memory below 16 MiB.
 bool LowOnMemory();
 // The same test on the text of /proc/meminfo.

@@ -1,6 +1,13 @@
 #include "authoring/SampleSources.h"
 
+#include "app/Cp1252.h"
+
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
@@ -142,6 +149,88 @@ QString initialOf(const QString& key)
     return key[0].isDigit() ? QStringLiteral("0–9") : QString(key[0].toUpper());
 }
 
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Datei nicht schreibbar: %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+// The chart of the collection: quotations per initial of the author's
+// surname, one bar per initial, with the counts above the bars.
+QImage quotationChart(const std::vector<std::pair<QString, int>>& perInitial)
+{
+    constexpr int Width = 1200;
+    constexpr int Height = 700;
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(QColor(0xFB, 0xF7, 0xEE));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0x3A, 0x2A, 0x20));
+    painter.drawText(QRect(0, 20, Width, 50), Qt::AlignCenter, QStringLiteral("Zitate nach dem Anfangsbuchstaben des Autors"));
+    int largest = 1;
+    for (const auto& [initial, count] : perInitial)
+        largest = std::max(largest, count);
+    const int left = 60;
+    const int right = Width - 40;
+    const int top = 120;
+    const int baseLine = Height - 80;
+    const int columns = std::max<int>(1, static_cast<int>(perInitial.size()));
+    const double slot = double(right - left) / columns;
+    painter.setPen(QPen(QColor(0x3A, 0x2A, 0x20), 2));
+    painter.drawLine(left, baseLine, right, baseLine);
+    font.setBold(false);
+    font.setPixelSize(slot > 40 ? 22 : 16);
+    painter.setFont(font);
+    for (int i = 0; i < static_cast<int>(perInitial.size()); ++i) {
+        const auto& [initial, count] = perInitial[static_cast<std::size_t>(i)];
+        const int barHeight = (baseLine - top) * count / largest;
+        const QRectF bar(left + slot * i + slot * 0.15, baseLine - barHeight, slot * 0.7, barHeight);
+        painter.fillRect(bar, QColor(0x7A, 0x1F, 0x1F));
+        painter.setPen(QColor(0x3A, 0x2A, 0x20));
+        painter.drawText(QRectF(left + slot * i, baseLine + 8, slot, 30), Qt::AlignCenter, initial);
+        font.setPixelSize(slot > 40 ? 16 : 11);
+        painter.setFont(font);
+        painter.drawText(QRectF(left + slot * i - 10, bar.top() - 26, slot + 20, 24), Qt::AlignCenter,
+            QString::number(count));
+        font.setPixelSize(slot > 40 ? 22 : 16);
+        painter.setFont(font);
+    }
+    return image;
+}
+
+// A register link of an HTML page: "file:///reg_", the keyword with blanks
+// as "_" and every byte of its UTF-8 form that is not a plain letter, digit
+// or comma percent-encoded.
+QString registerLink(const QString& keyword)
+{
+    QString link = QStringLiteral("file:///reg_");
+    for (const char c : keyword.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == ' ')
+            link += QLatin1Char('_');
+        else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == ',')
+            link += QLatin1Char(c);
+        else
+            link += QStringLiteral("%%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return link;
+}
+
+QString htmlText(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
 }
 
 bool ConvertQuotations(const QString& fortuneFile, const QString& sourceFile, QString* error)
@@ -199,11 +288,62 @@ bool ConvertQuotations(const QString& fortuneFile, const QString& sourceFile, QS
         order.push_back(&author);
     std::stable_sort(order.begin(), order.end(), [](const Author* a, const Author* b) { return a->key < b->key; });
 
+    // The section about the collection: its numbers, the chart and the HTML page.
+    std::vector<std::pair<QString, int>> perInitial;
+    std::size_t quotations = 0;
+    const Author* mostQuoted = nullptr;
+    for (const Author* a : order) {
+        const QString initial = initialOf(a->key);
+        if (perInitial.empty() || perInitial.back().first != initial)
+            perInitial.emplace_back(initial, 0);
+        perInitial.back().second += static_cast<int>(a->quotations.size());
+        quotations += a->quotations.size();
+        if (a->name != QLatin1String("Unbekannt") && (!mostQuoted || a->quotations.size() > mostQuoted->quotations.size()))
+            mostQuoted = a;
+    }
+    const QString folder = QFileInfo(sourceFile).absolutePath() + QLatin1Char('/');
+    QByteArray chart;
+    {
+        QBuffer buffer(&chart);
+        buffer.open(QIODevice::WriteOnly);
+        quotationChart(perInitial).save(&buffer, "PNG");
+    }
+    if (!writeBytes(folder + QStringLiteral("zitate.png"), chart, error))
+        return false;
+    const QString counts = QStringLiteral("%1 Zitate von %2 Autoren").arg(quotations).arg(authors.size());
+    QString page = QStringLiteral("<html><head><title>Über diese Sammlung</title></head><body>\n"
+                                  "<h1>Deutsche Zitate</h1>\n"
+                                  "<p>Die Sammlung enthält %1 aus der Zitatensammlung des Debian-Pakets\n"
+                                  "<a href=\"https://tracker.debian.org/pkg/fortunes-de\">fortunes-de</a>.\n"
+                                  "Jedes Zitat steht bei seinem Autor; die Autoren sind nach dem Anfangsbuchstaben\n"
+                                  "ihres Nachnamens geordnet und im Register verzeichnet.</p>\n"
+                                  "<p><img src=\"/wiki_de/images/zitate\" width=\"600\"></p>\n"
+                                  "<p><i>Zitate je Anfangsbuchstabe</i></p>\n")
+                       .arg(htmlText(counts));
+    if (mostQuoted) {
+        page += QStringLiteral("<p>Am häufigsten zitiert wird <a href=\"%1\">%2</a> mit %3 Zitaten.</p>\n")
+                    .arg(registerLink(registerKeyword(mostQuoted->listed)), htmlText(mostQuoted->name))
+                    .arg(mostQuoted->quotations.size());
+    }
+    page += QStringLiteral("</body></html>\n");
+    if (!writeBytes(folder + QStringLiteral("zitate.htm"), ToCp1252(page), error))
+        return false;
+
     QString out;
     out += QStringLiteral("# Aus fortunes-de (zitate), erzeugt von folianto-build --zitate\n"
                           "volume: 101\nedition: 1\ntitle: Deutsche Zitate\n"
                           "mark1: Buchstabe\nmark2: Autor\n"
-                          "tag: Autor\ntag: Zitat\ngroup: Autoren\nbreak-level: 1\ncover-colour: #7A1F1F\n---\n");
+                          "tag: Autor\ntag: Zitat\ngroup: Autoren\nbreak-level: 1\ncover-colour: #7A1F1F\n"
+                          "image: zitate | zitate.png | Zitate je Anfangsbuchstabe | Die Zahl der Zitate der Sammlung "
+                          "nach dem Anfangsbuchstaben des Autors\n"
+                          "html: zitate.htm | zitate.htm\n---\n");
+    out += QStringLiteral("= Über diese Sammlung\n\n"
+                          "Die Sammlung enthält %1. Jedes Zitat steht bei seinem Autor, die Autoren folgen "
+                          "dem Anfangsbuchstaben ihres Nachnamens.\n\n"
+                          "\\picture{zitate}{900}{525}\n\n"
+                          "\\center{\\i{Zitate je Anfangsbuchstabe}}\n\n"
+                          "Mehr zur Herkunft der Zitate: \\url{zitate.htm}{Über diese Sammlung}.\n\n")
+               .arg(escaped(counts));
     QString letter;
     for (const Author* a : order) {
         const QString initial = initialOf(a->key);

@@ -10,6 +10,10 @@ namespace folianto::authoring {
 // A fortune file of quotations ("%" lines between entries, the author on a
 // last line after "--"): contents by the initial of the author's surname and
 // by author, each quotation with its author line, authors in the register.
+// A first section about the collection shows a chart of the quotations per
+// initial (the picture "zitate") and links to an HTML page about it
+// ("zitate.htm", with a picture, a register link and a web link); both files
+// are written beside the source.
 bool ConvertQuotations(const QString& fortuneFile, const QString& sourceFile, QString* error);
 
 // A dictionary of lines "German :: English" (alternatives separated by " | "):

@@ -12,6 +12,7 @@
 #include "display/QtTextMetrics.h"
 #include "display/Seitenkopf.h"
 #include "volume/Band.h"
+#include "volume/ImageLibrary.h"
 #include "volume/PageModel.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ int pageArgument(const std::unique_ptr<Band>& band, const QString& text)
     return page;
 }
 
-// Pictures of the volume's image folder by name, until the image container reads them.
+// Pictures lying loose in the volume's image folder under their name with any extension.
 QImage pictureFromFolder(const QString& folder, const QString& name)
 {
     const QDir dir(folder);
@@ -160,8 +161,15 @@ int runRender(QStringList args)
     }
     PaintOptions paint;
     paint.pictureFlags = band->GetDataBuild() >= 300000;
+    paint.opaqueOldPictures = band->OpaqueOldPictures();
     const QString images = band->ImagesFolder();
-    paint.picture = [&images](const QString& name) { return pictureFromFolder(images, name); };
+    // A rendered page is a printed one: wide pages get the largest pictures.
+    const int resolution = PagePictureResolution(true, geometry.width, band->LargePagePictures());
+    Band& volume = *band;
+    paint.picture = [&volume, &images, resolution](const QString& name) {
+        QImage image = volume.IsOpen() ? volume.Images().LoadSafe(ToCp1252(name), resolution).image : QImage();
+        return image.isNull() ? pictureFromFolder(images, name) : image;
+    };
     PaintPage(painter, model, layout, metrics, fonts, paint);
     painter.end();
     if (!image.save(args.at(2), "PNG")) {

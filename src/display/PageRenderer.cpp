@@ -203,6 +203,14 @@ void Painter::rules()
 
 }
 
+int PagePictureResolution(bool printing, int paintWidth, bool largePagePictures)
+{
+    constexpr int Normal = 2;
+    constexpr int Largest = 5;
+    constexpr int NormalWidthLimit = 800;
+    return (printing && paintWidth > NormalWidthLimit) || largePagePictures ? Largest : Normal;
+}
+
 PictureName SplitPictureName(const QString& stored)
 {
     PictureName result;

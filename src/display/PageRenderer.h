@@ -49,6 +49,11 @@ struct PaintOptions
     std::function<QImage(const QString& name)> picture;
 };
 
+// The resolution in which a page's pictures load: the largest (5) when
+// printing wider than 800 pixels or for editions whose page pictures are
+// large, otherwise the normal view size (2).
+int PagePictureResolution(bool printing, int paintWidth, bool largePagePictures);
+
 // A picture name without its trailing flag characters, and the flags.
 struct PictureName
 {

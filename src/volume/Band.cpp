@@ -8,6 +8,8 @@
 #include "annotations/PassageVolume.h"
 #include "annotations/Stellen.h"
 #include "app/Paths.h"
+#include "app/Util.h"
+#include "display/PageQueries.h"
 #include "search/Fundstellen.h"
 #include "search/Index.h"
 #include "search/Lemmata.h"
@@ -105,6 +107,7 @@ void Band::LoadInfo()
 {
     if (m_infoLoaded)
         return;
+    m_registerGroups.clear();
     if (const std::optional<QString> infoPath = m_folder.find(u"Data/Tessaro.txt")) {
         QFile file(*infoPath);
         if (QFileInfo(*infoPath).isFile() && file.open(QIODevice::ReadOnly) && file.size() <= MaxInfoFileSize) {
@@ -139,6 +142,18 @@ void Band::LoadInfo()
         m_kindCache = KindNone;
     }
     m_infoLoaded = true;
+}
+
+const QStringList& Band::RegisterGroups()
+{
+    LoadInfo();
+    return m_registerGroups;
+}
+
+int Band::RegisterKeywordPage(QByteArrayView keyword)
+{
+    Lemmata& reg = Register();
+    return reg.Load() ? reg.FindKeywordPage(keyword) : 0;
 }
 
 int Band::GetVolumeNumber()
@@ -268,7 +283,7 @@ Lemmata& Band::Register()
         LoadInfo();
         QStringList groups;
         const Edition* row = edition();
-        for (const QString& name : row && !row->registerGroups.isEmpty() ? row->registerGroups : m_registerGroups)
+        for (const QString& name : row && !row->registerGroups.isEmpty() ? row->registerGroups : RegisterGroups())
             groups << Lemmata::CleanGroupName(name);
         groups.removeAll(QString());
         m_register = std::make_unique<Lemmata>(groups, RegisterFileName(), static_cast<folianto::RegisterKind>(m_registerKind));
@@ -343,6 +358,51 @@ bool Band::WidePositions()
     return row && row->widePositions;
 }
 
+bool Band::JoinsSoftBreaks()
+{
+    // The build and the minor version come from the information file, and so does the number.
+    LoadInfo();
+    const Edition* row = edition();
+    const bool keeps = row && row->keepsSoftBreaks
+        && (row->joinsSoftBreaksFromMinor <= 0 || GetCDMinor() < row->joinsSoftBreaksFromMinor);
+    return folianto::JoinsSoftBreaks(GetSoftwareBuild(), keeps);
+}
+
+bool Band::OpaqueOldPictures()
+{
+    const Edition* row = edition();
+    return row && row->opaqueOldPictures;
+}
+
+bool Band::LargePagePictures()
+{
+    const Edition* row = edition();
+    return row && row->largePagePictures;
+}
+
+QByteArray Band::ArticleAddress(int fromPage)
+{
+    // Articles are short: the address of the article shown lies within the
+    // next 500 pages or there is none.
+    constexpr int SearchedPages = 500;
+    const int first = std::max(fromPage, 1);
+    const int last = std::min(PageCount(), first + SearchedPages - 1);
+    for (int page = first; page <= last; ++page) {
+        const QByteArray address = folianto::ArticleAddress(ParsedPage(page));
+        if (address.isEmpty())
+            continue;
+        const qsizetype at = address.indexOf('@');
+        return at >= 0 ? address.left(at) : address;
+    }
+    return {};
+}
+
+void Band::SetPrompts(Prompts* prompts)
+{
+    m_prompts = prompts;
+    m_images->SetPrompts(prompts);
+}
+
 PageParseOptions Band::ParseOptions()
 {
     PageParseOptions options;
@@ -389,6 +449,11 @@ std::shared_ptr<const Index> Band::SearchIndex()
             std::make_shared<const IndexFileSource>(m_folder, QStringLiteral("Data/Index"), kinds, WidePositions()));
     }
     return m_searchIndex;
+}
+
+void Band::DropFullTextIndex()
+{
+    m_searchIndex.reset();
 }
 
 void Band::Close()
@@ -482,12 +547,21 @@ bool Band::UsesJustifiedFormat() const
     return PageStream() && PageStream()->FormatVersion() > 3;
 }
 
-PageModel Band::ParsedPage(int page)
+PageModel Band::ParsedPage(int page, bool* loadFailed)
 {
-    PageRecord record = PageRecord::Empty();
-    if (SeitenStream* stream = PageStream())
-        stream->ReadPage(page, record);
-    return PageModel::Parse(std::move(record), ParseOptions());
+    if (loadFailed)
+        *loadFailed = false;
+    try {
+        PageRecord record = PageRecord::Empty();
+        if (SeitenStream* stream = PageStream(); stream && !stream->ReadPage(page, record) && loadFailed)
+            *loadFailed = true;
+        return PageModel::Parse(std::move(record), ParseOptions());
+    } catch (const std::bad_alloc&) {
+        // A record too large for memory is a page that failed to load.
+        if (loadFailed)
+            *loadFailed = true;
+        return PageModel::Parse(PageRecord::Empty(), ParseOptions());
+    }
 }
 
 bool Band::isSelected(int page) const
@@ -550,6 +624,12 @@ void Band::openContentsAndImages()
     environment.externalFolders = HasHighResImages();
     environment.volumeOnCD = m_onCD;
     environment.volumeNumber = GetVolumeNumber();
+    environment.prompts = m_prompts;
+    environment.locator.prompts = m_prompts;
+    const Edition* row = edition();
+    environment.looseGridPictures = row && row->looseGridPictures;
+    environment.locator.cdNumberOf = [discs = row ? row->imageDiscs : std::vector<QByteArray>()](
+                                         const QByteArray& name) { return ImageDiscOf(discs, name); };
     const QStringList roots = m_globals ? m_globals->GetCDDrives() : DetectCDRoots();
     environment.locator.cdRoots = roots;
     environment.locator.volumeCDRoot.clear();

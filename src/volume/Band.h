@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace folianto {
 
@@ -26,6 +27,7 @@ class Inhalt;
 class Links;
 class Marker;
 class PassageVolume;
+class Prompts;
 class SeitenStream;
 class Stellen;
 class Sigels;
@@ -70,6 +72,8 @@ public:
     QString SourceLabel(int index);
     // The title the information file gives, for volumes the catalogue lacks.
     QString InfoTitle();
+    // The names of the keyword groups; none: the volume has no register.
+    const QStringList& RegisterGroups();
 
     QString GetTitle();
     void SetTitle(const QString& title) { m_title = title; }
@@ -106,6 +110,21 @@ public:
     bool HasHighResImages();
     bool WidePositions();
     PageParseOptions ParseOptions();
+    // Whether copied text may join soft line breaks: data for software build
+    // 300 and later (scaled) always, older data unless an early edition keeps them.
+    bool JoinsSoftBreaks();
+    // Old-format block pictures of this edition are drawn opaque.
+    bool OpaqueOldPictures();
+    // Pictures on the pages load in the largest resolution.
+    bool LargePagePictures();
+    // The first article address ("wa://" link) on the pages from `fromPage`
+    // on, at most 500 pages, cut before its first "@"; empty when there is none.
+    QByteArray ArticleAddress(int fromPage);
+
+    // Where the volume's disc prompts go (the picture discs of image
+    // collections, the volume's own disc when it was taken out); set before
+    // Open(). None: the volume never asks.
+    void SetPrompts(Prompts* prompts);
 
     // Opening for a volume window: creates the readers in their order. Close()
     // frees whatever exists, so it is safe after an Open() that stopped early.
@@ -140,11 +159,18 @@ public:
     // volume's kind list and position packing and dropped by Close(). Searches
     // hold the engine they run on, so closing never pulls it from under them.
     std::shared_ptr<const Index> SearchIndex();
+    // Lets go of the full-text search; the next SearchIndex() opens it afresh.
+    void DropFullTextIndex();
+
+    // The page of a register keyword in register order (case, accents and
+    // punctuation do not count; "a b c" is also tried as "b c, a"), 0 when none.
+    int RegisterKeywordPage(QByteArrayView keyword);
 
     int PageCount();
     bool UsesJustifiedFormat() const;
-    // Reads and parses a page with the volume's rules; the empty page when not open.
-    PageModel ParsedPage(int page);
+    // Reads and parses a page with the volume's rules; the empty page when not
+    // open. `loadFailed` is set when the page's record could not be read.
+    PageModel ParsedPage(int page, bool* loadFailed = nullptr);
 
     // Navigation over the page selection "Auswahl". Without a selection (the
     // volume is not open) every page counts as selected. Results stay within
@@ -185,13 +211,14 @@ private:
     std::array<QString, 5> m_markCaptions;
     QStringList m_sourceLabels;
     QString m_infoTitle;
+    QStringList m_registerGroups;
     int m_forumNumber = 0;
     int m_registerKind = 0;
     int m_storedPageCount = -1; // from the page text's header; -1 not read yet
+    Prompts* m_prompts = nullptr;
     std::unique_ptr<BandUserData> m_userState;
     std::unique_ptr<Inhalt> m_contents;
     std::unique_ptr<Lemmata> m_register;
-    QStringList m_registerGroups;
     std::unique_ptr<ImageLibrary> m_images;
     std::unique_ptr<Links> m_links;
     std::shared_ptr<const Index> m_searchIndex;

@@ -1,5 +1,7 @@
 #include "volume/Catalogue.h"
 
+#include "app/Cp1252.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,6 +45,13 @@ std::optional<Catalogue> Catalogue::FromJson(const QByteArray& json, QString* er
         edition.widePositions = row.value(QLatin1String("widePositions")).toBool();
         edition.soundInRoot = row.value(QLatin1String("soundInRoot")).toBool();
         edition.cyrillicOnlyEscapes = row.value(QLatin1String("cyrillicOnlyEscapes")).toBool();
+        edition.keepsSoftBreaks = row.value(QLatin1String("keepsSoftBreaks")).toBool();
+        edition.joinsSoftBreaksFromMinor = row.value(QLatin1String("joinsSoftBreaksFromMinor")).toInt();
+        edition.opaqueOldPictures = row.value(QLatin1String("opaqueOldPictures")).toBool();
+        edition.largePagePictures = row.value(QLatin1String("largePagePictures")).toBool();
+        for (const QJsonValue& first : row.value(QLatin1String("imageDiscs")).toArray())
+            edition.imageDiscs.push_back(ToCp1252(first.toString()));
+        edition.looseGridPictures = row.value(QLatin1String("looseGridPictures")).toBool();
         if (edition.code.isEmpty()) {
             if (error)
                 *error = QStringLiteral("Ausgabe ohne \"code\"");
@@ -63,6 +72,18 @@ const Catalogue& Catalogue::Builtin()
         return FromJson(file.readAll()).value_or(Catalogue());
     }();
     return catalogue;
+}
+
+QString ImageDiscOf(const std::vector<QByteArray>& firstNames, const QByteArray& name)
+{
+    const QByteArray lower = Cp1252Lower(name);
+    std::size_t disc = 1;
+    for (std::size_t i = 1; i < firstNames.size(); ++i) {
+        if (Cp1252Lower(firstNames[i]) <= lower)
+            disc = i + 1;
+    }
+    // The discs of a collection are few; two digits as on the discs' labels.
+    return QStringLiteral("%1").arg(disc, 2, 10, QLatin1Char('0'));
 }
 
 const Edition* Catalogue::byMajor(int major) const

@@ -28,7 +28,28 @@ struct Edition
     bool widePositions = false;
     bool soundInRoot = false;
     bool cyrillicOnlyEscapes = false;
+    // An early edition whose copied text keeps its soft line breaks (unless
+    // its data name a software build); from this minor version on it joins
+    // them like every other edition (0: never).
+    bool keepsSoftBreaks = false;
+    int joinsSoftBreaksFromMinor = 0;
+    // Old-format data (before data build 300000) whose block pictures are
+    // drawn opaque instead of with white as the transparent colour.
+    bool opaqueOldPictures = false;
+    // Pictures on the pages load in the largest resolution, not the normal one.
+    bool largePagePictures = false;
+    // Image collections on several discs: the first picture name of each
+    // disc, disc "01" first. A picture lies on the last disc whose first
+    // name is not after its own (compared in lower case).
+    std::vector<QByteArray> imageDiscs;
+    // Volumes of the loose picture layout whose picture lists show the
+    // files "Images/1/*.bmp".
+    bool looseGridPictures = false;
 };
+
+// The disc ("01", "02", ...) that holds the large resolutions of a picture,
+// by the first picture names of the discs; "01" without a table.
+QString ImageDiscOf(const std::vector<QByteArray>& firstNames, const QByteArray& name);
 
 // The catalogue of editions compiled into the program (data/catalogue.json).
 class Catalogue

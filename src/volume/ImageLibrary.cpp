@@ -6,6 +6,7 @@
 #include "search/WordList.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -45,6 +46,14 @@ ImageLibrary::ImageLibrary(VolumeFolder volume)
 }
 
 ImageLibrary::~ImageLibrary() = default;
+
+void ImageLibrary::SetPrompts(Prompts* prompts)
+{
+    m_environment.prompts = prompts;
+    m_environment.locator.prompts = prompts;
+    if (m_locator)
+        m_locator->SetPrompts(prompts);
+}
 
 bool ImageLibrary::readHeader(QFile& file)
 {
@@ -271,6 +280,20 @@ ImageLibrary::Picture ImageLibrary::Load(const QByteArray& name, int resolution,
     return picture;
 }
 
+ImageLibrary::Picture ImageLibrary::LoadSafe(const QByteArray& name, int resolution)
+{
+    Picture picture;
+    try {
+        picture = Load(name, resolution, true);
+    } catch (...) {
+        // A picture too large for memory is no picture.
+        picture = {};
+    }
+    if (picture.status != Status::Loaded)
+        picture = {};
+    return picture;
+}
+
 std::optional<ImageLibrary::Texts> ImageLibrary::TextsOf(int index)
 {
     const Entry* entry = EntryAt(index);
@@ -328,7 +351,7 @@ std::vector<ImageLibrary::FileInfo> ImageLibrary::FillGrid(const GridQuery& quer
 {
     std::vector<FileInfo> grid;
     if (!m_container)
-        return grid;
+        return looseGrid(query);
     std::optional<WordPatternList> keywords;
     if (!query.keywords.isEmpty()) {
         keywords = CompileWordList(query.keywords, query.caseSensitive, query.tolerant, true);
@@ -352,6 +375,46 @@ std::vector<ImageLibrary::FileInfo> ImageLibrary::FillGrid(const GridQuery& quer
         }
         const Resolution& thumb = entry.resolutions[0];
         grid.push_back({ entry.name, i, thumb.size, entry.position, thumb.width, thumb.height, -1 });
+    }
+    return grid;
+}
+
+std::vector<ImageLibrary::FileInfo> ImageLibrary::looseGrid(const GridQuery& query) const
+{
+    std::vector<FileInfo> grid;
+    if (!m_environment.looseGridPictures)
+        return grid;
+    const std::optional<QString> folder = m_volume.find(u"Images/1");
+    if (!folder || !QFileInfo(*folder).isDir())
+        return grid;
+    std::optional<WordPatternList> keywords;
+    if (!query.keywords.isEmpty()) {
+        keywords = CompileWordList(query.keywords, query.caseSensitive, query.tolerant, true);
+        if (!keywords)
+            return grid;
+    }
+    const QDir dir(*folder);
+    const QFileInfoList files = dir.entryInfoList({ QStringLiteral("*.bmp") },
+        QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        const QByteArray name = ToCp1252(file.fileName());
+        // A name Windows-1252 cannot write could not be loaded by it either.
+        if (FromCp1252(name) != file.fileName())
+            continue;
+        if (keywords && !keywords->empty()) {
+            const QByteArray text = query.caseSensitive ? name : Cp1252Lower(name);
+            if (!MatchWordList(text, *keywords, query.andMode ? WordListMode::AllPatterns : WordListMode::AnyPattern))
+                continue;
+        }
+        FileInfo info;
+        info.name = name;
+        info.index = LooseIndex;
+        info.size = static_cast<std::uint32_t>(std::min<qint64>(file.size(), 0xFFFFFFFF));
+        // The size from the file's header; the picture itself is read when shown.
+        const QSize size = QImageReader(file.filePath()).size();
+        info.width = std::max(0, size.width());
+        info.height = std::max(0, size.height());
+        grid.push_back(info);
     }
     return grid;
 }

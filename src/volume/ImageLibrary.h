@@ -32,6 +32,8 @@ public:
     static constexpr int HeaderSize = 32;
     static constexpr int LooseVersion = 100;
     static constexpr int LastLooseVersion = 224;
+    // The directory index reported for a loose file.
+    static constexpr int LooseIndex = 65535;
 
     struct Resolution
     {
@@ -106,6 +108,8 @@ public:
         Prompts* prompts = nullptr;
         bool volumeOnCD = false;
         int volumeNumber = 0;
+        // Loose layout: picture lists show the files "Images/1/*.bmp".
+        bool looseGridPictures = false;
     };
 
     explicit ImageLibrary(VolumeFolder volume);
@@ -116,11 +120,7 @@ public:
     void SetEnvironment(Environment environment) { m_environment = std::move(environment); }
     const Environment& GetEnvironment() const { return m_environment; }
     // Where the disc prompts go; none: the library never asks.
-    void SetPrompts(Prompts* prompts)
-    {
-        m_environment.prompts = prompts;
-        m_environment.locator.prompts = prompts;
-    }
+    void SetPrompts(Prompts* prompts);
 
     // Counts uses; true when the container was read. A missing or damaged
     // container leaves the loose-file layout and false.
@@ -135,6 +135,9 @@ public:
     int Find(const QByteArray& name) const;
     // The picture in the wanted resolution 1..5 or the next smaller one present.
     Picture Load(const QByteArray& name, int resolution, bool allowFallback);
+    // Load with fallback in which every failure, whatever its cause, is a
+    // picture not found (status NotFound, index -1, no image).
+    Picture LoadSafe(const QByteArray& name, int resolution);
     // The bytes only, undecoded.
     Picture LoadData(const QByteArray& name, int resolution, bool allowFallback);
     std::optional<Texts> TextsOf(int index);
@@ -144,6 +147,10 @@ public:
     QByteArray NameAt(int index) const;
     // The name `delta` places away in directory order, wrapping at both ends.
     QByteArray Neighbour(const QByteArray& name, int delta) const;
+    // The pictures of a grid: container entries of kind 0 in directory order;
+    // for the loose layout of volumes that list them, the files
+    // "Images/1/*.bmp" by name (no pages: the page range and the selection do
+    // not apply; keywords are matched against the name).
     std::vector<FileInfo> FillGrid(const GridQuery& query);
     // The picture as a Windows bitmap; empty when it cannot be loaded.
     QByteArray WriteBitmap(const QByteArray& name, int resolution);
@@ -155,6 +162,7 @@ private:
     bool readHeader(QFile& file);
     QByteArray readAt(qint64 offset, qint64 length);
     bool decodeInto(Picture& picture) const;
+    std::vector<FileInfo> looseGrid(const GridQuery& query) const;
 
     VolumeFolder m_volume;
     Environment m_environment;

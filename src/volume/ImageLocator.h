@@ -38,6 +38,7 @@ public:
     std::optional<QString> Locate(const QByteArray& name, int resolution, bool silent);
 
     QString PromptText(const QString& cdNumber) const;
+    void SetPrompts(Prompts* prompts) { m_setup.prompts = prompts; }
 
 private:
     std::optional<QString> search(const QString& relative);

@@ -82,11 +82,13 @@ VolumeInfo VolumeInfo::Parse(QByteArrayView bytes, const std::function<bool(int)
     for (const QString& label : readNumberedKeys(ini, QStringLiteral("Index"), QStringLiteral("I")))
         info.sourceLabels << UnscrambleSourceLabel(label);
     info.title = ini.ReadString(section, QStringLiteral("Titel"), {});
-    for (int i = 1;; ++i) {
-        const QString group = ini.ReadString(QStringLiteral("Stichwoerter"), QStringLiteral("Gruppe%1").arg(i), {});
-        if (group.isEmpty())
-            break;
-        info.registerGroups << group;
+    const QString groups = QStringLiteral("Stichwoerter");
+    for (int n = 1; ini.hasKey(groups, QStringLiteral("Gruppe%1").arg(n)); ++n) {
+        QString name = ini.ReadString(groups, QStringLiteral("Gruppe%1").arg(n), {});
+        name.remove(QLatin1Char('&'));
+        if (const qsizetype bracket = name.indexOf(QLatin1Char('[')); bracket >= 0)
+            name.truncate(bracket);
+        info.registerGroups << name.trimmed();
     }
     return info;
 }

@@ -32,7 +32,9 @@ struct VolumeInfo
     QStringList tags;
     QStringList sourceLabels;
     QString title; // "Titel", for volumes the catalogue lacks
-    QStringList registerGroups; // "Stichwoerter"/"Gruppe1".. as written
+    // The names of the keyword groups ("Stichwoerter", "Gruppe1", ... up to the
+    // first missing one), "&" removed, cut before "[", trimmed. None: no register.
+    QStringList registerGroups;
 
     // `imagePreviewDefault` gives the edition's default of "Abbildungen" for a volume number.
     static VolumeInfo Parse(QByteArrayView bytes, const std::function<bool(int)>& imagePreviewDefault);

@@ -349,6 +349,7 @@ void BandForm::createActions()
     on("NextPageAction2", [this] { StepPage(1); });
     on("SucheBildschirmseiteAction", &BandForm::searchScreenPage);
     on("SucheBuchseiteAction", &BandForm::searchBookPage);
+    setupArticleActions();
     on("BiblioAction", [this] {
         if (m_biblioPage > 0)
             RequestPage(this, 2, true, 0, 0, m_biblioPage);
@@ -538,6 +539,8 @@ void BandForm::SetBand(Band& band)
     if (m_band && m_band->IsOpen())
         m_band->Close();
     m_band = &band;
+    // Disc prompts of the volume (its own disc, picture discs) come to this window.
+    m_band->SetPrompts(&m_prompts);
     m_band->Open();
     loadMarks();
     m_pagePanel->SetBand(m_band);
@@ -902,6 +905,7 @@ void BandForm::firstShow()
     if (m_band && m_band->IsOpen() && m_band->Sigla())
         action(QStringLiteral("SucheBuchseiteAction"))->setVisible(m_band->Sigla()->HasBookPages());
     setCoverIcon();
+    updateArticleActions();
     restorePlacement();
     if (m_band && m_band->UserState() && m_band->UserState()->get(BandPrefs::WindowMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -1021,11 +1025,6 @@ void BandForm::showTable(const QString& path)
     ShowTableWindow(this, path);
 }
 
-void BandForm::showHtml(const QString& html, const QString& baseFolder)
-{
-    ShowHtmlWindow(this, html, baseFolder, m_band);
-}
-
 void BandForm::shellOpen(const QString& target)
 {
     QStringList allowed;
@@ -1101,6 +1100,7 @@ void BandForm::searchBookPage()
             m_prompts.ShowProblem(QStringLiteral("Die gewünschte Seite befindet sich nicht in der eingestellten Auswahl."));
             continue;
         }
+        m_pagePanel->SetMarkedBookPage(found.screenPage, page);
         RequestPage(this, 2, true, 0, 0, found.screenPage);
         return;
     }

@@ -123,7 +123,11 @@ private:
     void savePlacement();
     void showPicture(const QString& name);
     void showTable(const QString& path);
-    void showHtml(const QString& html, const QString& baseFolder);
+    // In BandFormLinks.cpp: HTML pages and the online article of the page.
+    void showHtml(const QString& html, const QString& baseFolder, const QString& pageName);
+    void setupArticleActions();
+    void updateArticleActions();
+    void openArticle(int tag);
     void shellOpen(const QString& target);
     void searchScreenPage();
     void searchBookPage();

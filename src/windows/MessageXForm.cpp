@@ -1,36 +1,25 @@
 #include "windows/MessageXForm.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace folianto {
 
-MessageXForm::MessageXForm(const OnceQuestion& question, QWidget* parent)
+MessageXForm::MessageXForm(const OnceQuestion& question, LinkOpener opener, QWidget* parent)
     : QDialog(parent)
 {
+    setObjectName(QStringLiteral("MessageXForm"));
     setWindowTitle(question.title);
     auto* layout = new QVBoxLayout(this);
     auto* message = new QLabel(question.text, this);
     message->setWordWrap(true);
     message->setTextFormat(Qt::PlainText);
     layout->addWidget(message);
-    if (!question.address.isEmpty()) {
-        // The address is shown literally and opened without a further question.
-        auto* address = new QLabel(this);
-        address->setTextFormat(Qt::RichText);
-        address->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                             .arg(question.address.toHtmlEscaped(), question.address.toHtmlEscaped()));
-        address->setTextInteractionFlags(Qt::TextBrowserInteraction);
-        connect(address, &QLabel::linkActivated, this, [](const QString& link) {
-            QDesktopServices::openUrl(QUrl(link));
-        });
-        layout->addWidget(address);
-    }
+    if (!question.address.isEmpty())
+        layout->addWidget(MakeAddressLabel(question.address, opener, this));
     m_dontShowAgain = new QCheckBox(QStringLiteral("Diese Meldung nicht mehr zeigen"), this);
     layout->addWidget(m_dontShowAgain);
 

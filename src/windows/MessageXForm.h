@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Prompts.h"
+#include "windows/MessageForm.h"
 
 #include <QDialog>
 
@@ -13,7 +14,8 @@ class MessageXForm : public QDialog
 {
     Q_OBJECT
 public:
-    MessageXForm(const OnceQuestion& question, QWidget* parent = nullptr);
+    // A click on the address goes to `opener`; without one the address is plain text.
+    MessageXForm(const OnceQuestion& question, LinkOpener opener = {}, QWidget* parent = nullptr);
     bool dontShowAgain() const;
 
 private:

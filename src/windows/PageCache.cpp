@@ -2,6 +2,7 @@
 
 #include "annotations/Marker.h"
 #include "app/Cp1252.h"
+#include "display/PageRenderer.h"
 #include "volume/Band.h"
 #include "volume/ImageLibrary.h"
 
@@ -39,7 +40,7 @@ std::shared_ptr<CachedPage> PageCache::Page(int page)
     auto fresh = std::make_shared<CachedPage>();
     fresh->page = page;
     if (m_band)
-        fresh->model = m_band->ParsedPage(page);
+        fresh->model = m_band->ParsedPage(page, &fresh->loadFailed);
     m_pages.push_back(fresh);
     if (m_pages.size() > Capacity)
         m_pages.erase(m_pages.begin());
@@ -65,7 +66,9 @@ PageLayout& PageCache::Layout(CachedPage& page, const PageGeometry& geometry, Te
         LayoutCallbacks callbacks;
         if (marker)
             callbacks.markerColour = [marker](int atom) { return marker->ColourAt(atom); };
-        page.layout = LayoutPage(page.model, metrics, fonts, geometry, m_options, callbacks);
+        LayoutOptions options = m_options;
+        options.markedBookPage = MarkedBookPage(page.page);
+        page.layout = LayoutPage(page.model, metrics, fonts, geometry, options, callbacks);
         page.layoutWidth = geometry.width;
         page.layoutHeight = geometry.height;
         ++m_layoutCount;
@@ -92,10 +95,25 @@ QImage PageCache::Picture(CachedPage& page, const QString& name)
     if (found != page.pictures.constEnd())
         return *found;
     QImage image;
-    if (m_band && m_band->IsOpen())
-        image = m_band->Images().Load(ToCp1252(name), 1, true).image;
+    if (m_band && m_band->IsOpen()) {
+        const int resolution = PagePictureResolution(false, 0, m_band->LargePagePictures());
+        image = m_band->Images().LoadSafe(ToCp1252(name), resolution).image;
+    }
     page.pictures.insert(name, image);
     return image;
+}
+
+void PageCache::SetMarkedBookPage(int screenPage, int bookPage)
+{
+    if (screenPage == m_markedScreenPage && bookPage == m_markedBookPage)
+        return;
+    // The page that showed the old mark and the page that gets the new one are laid out again.
+    for (const auto& page : m_pages) {
+        if (page->page == m_markedScreenPage || page->page == screenPage)
+            page->layout.reset();
+    }
+    m_markedScreenPage = bookPage > 0 ? screenPage : 0;
+    m_markedBookPage = bookPage > 0 ? bookPage : 0;
 }
 
 }

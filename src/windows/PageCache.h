@@ -24,6 +24,7 @@ class TextMetrics;
 struct CachedPage
 {
     int page = 0;
+    bool loadFailed = false; // the record could not be read: only the background shows
     PageModel model;
     std::optional<PageLayout> layout;
     int layoutWidth = 0;
@@ -49,7 +50,14 @@ public:
     // After the marks changed: the pages are laid out again when next shown.
     void InvalidateLayout(int page);
     void InvalidateLayouts();
+    // A picture of the page in the resolution the volume shows pages with;
+    // null when the image library cannot deliver it.
     QImage Picture(CachedPage& page, const QString& name);
+
+    // The book page to emphasise ("|:") on one screen page, after a book page
+    // search or a book page reference led there; (0, 0) emphasises none.
+    void SetMarkedBookPage(int screenPage, int bookPage);
+    int MarkedBookPage(int screenPage) const { return screenPage == m_markedScreenPage ? m_markedBookPage : 0; }
 
     // How many times a page was laid out (for tests of the cache).
     int LayoutCount() const { return m_layoutCount; }
@@ -59,6 +67,8 @@ private:
     LayoutOptions m_options;
     std::vector<std::shared_ptr<CachedPage>> m_pages; // most recent last
     int m_layoutCount = 0;
+    int m_markedScreenPage = 0;
+    int m_markedBookPage = 0;
 };
 
 }

@@ -96,6 +96,11 @@ void SeiteWidget::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::white);
         return;
     }
+    if (m_page->loadFailed) {
+        // A page whose record could not be read shows only its background.
+        painter.fillRect(rect(), ToQColor(m_panel.Colours().background));
+        return;
+    }
     PaintOptions options;
     options.colours = m_panel.Colours();
     options.focused = m_focusMark;
@@ -107,6 +112,7 @@ void SeiteWidget::paintEvent(QPaintEvent*)
         options.selected = &m_highlight;
     Band* band = m_panel.GetBand();
     options.pictureFlags = !band || band->GetDataBuild() >= 300000;
+    options.opaqueOldPictures = band && band->OpaqueOldPictures();
     CachedPage* page = m_page.get();
     PageCache& cache = m_panel.Cache();
     options.picture = [page, &cache](const QString& name) { return cache.Picture(*page, name); };

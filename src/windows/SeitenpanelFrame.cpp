@@ -1,7 +1,9 @@
 #include "windows/SeitenpanelFrame.h"
 
 #include "app/Cp1252.h"
+#include "app/Shell.h"
 #include "app/TextRules.h"
+#include "app/Util.h"
 #include "display/Citation.h"
 #include "display/CodedText.h"
 #include "display/PageQueries.h"
@@ -9,7 +11,6 @@
 #include "search/Fundstellen.h"
 #include "search/Lemmata.h"
 #include "volume/Band.h"
-#include "volume/HTMLStream.h"
 #include "volume/ImageLibrary.h"
 #include "volume/Inhalt.h"
 #include "volume/Links.h"
@@ -22,7 +23,6 @@
 #include "windows/SeiteWidget.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -45,6 +45,14 @@ namespace {
 PageLayout* layoutOf(SeiteWidget& page)
 {
     return page.Layout();
+}
+
+// The siglum and book page the header shows while the pointer is not over
+// the page: those in force at the page's top left corner.
+BookPagePlace placeAtTop(SeiteWidget& page)
+{
+    PageLayout* layout = page.Layout();
+    return layout && page.Page() ? BookPageAt(page.Page()->model, *layout, 0, 0) : BookPagePlace {};
 }
 
 QByteArray headingOf(Band& band, int page)
@@ -387,7 +395,7 @@ void SeitenpanelFrame::showInSlot(int slot, int pageNumber)
         Seitenkopf& kopf = header->Kopf();
         kopf.SetPageNumberStr(QString::number(pageNumber));
         kopf.Header = m_band ? headingOf(*m_band, pageNumber) : QByteArray();
-        const BookPagePlace place = BookPageBefore(page->Page()->model, 1);
+        const BookPagePlace place = placeAtTop(*page);
         kopf.Sigel = place.siglum;
         kopf.KonkStr = place.bookPage > 0 ? QByteArray::number(place.bookPage) : QByteArray();
         header->update();
@@ -615,7 +623,7 @@ void SeitenpanelFrame::updateHeaderPlace(int slot, QPoint at)
     PageLayout* layout = page->Layout();
     const bool inside = page->rect().contains(at);
     const BookPagePlace place = inside && layout ? BookPageAt(page->Page()->model, *layout, at.x(), at.y())
-                                                  : BookPageBefore(page->Page()->model, 1);
+                                                  : placeAtTop(*page);
     const QByteArray book = place.bookPage > 0 ? QByteArray::number(place.bookPage) : QByteArray();
     if (header->Kopf().Sigel != place.siglum || header->Kopf().KonkStr != book) {
         header->Kopf().Sigel = place.siglum;
@@ -692,6 +700,8 @@ void SeitenpanelFrame::click(SeiteWidget& page, const HitResult& hit, QPoint at)
         emit picturePathRequested(FromCp1252(hit.PictureName));
         return;
     case HitResult::BookPageReference:
+        if (hit.TargetPage > 0)
+            SetMarkedBookPage(hit.TargetPage, hit.TargetBookPage);
         if (hit.TargetPage == page.PageNumber())
             page.update();
         else if (hit.TargetPage > 0)
@@ -701,17 +711,15 @@ void SeitenpanelFrame::click(SeiteWidget& page, const HitResult& hit, QPoint at)
         page.update();
         return;
     case HitResult::ExternalLink: {
-        const QString text = FromCp1252(hit.LinkText);
-        const QString lower = text.toLower();
-        if (lower.startsWith(QLatin1String("http:")) || lower.startsWith(QLatin1String("https:"))
-            || lower.startsWith(QLatin1String("ftp:")) || lower.startsWith(QLatin1String("mailto:"))) {
+        // The link's own address; a link without one names its target in its text.
+        const QByteArray target = hit.Address.isEmpty() ? hit.LinkText : hit.Address;
+        const QString text = FromCp1252(target);
+        if (IsWebAddress(text)) {
             emit shellOpenRequested(text);
-        } else if (lower.startsWith(QLatin1String("wa://"))) {
-            emit htmlRequested(WikipediaSourcePage(text.mid(5)), QString());
-        } else if (m_band && m_band->HtmlStore()) {
-            const QByteArray html = m_band->HtmlStore()->Page(hit.LinkText);
-            if (!html.isEmpty())
-                emit htmlRequested(FromCp1252(html), m_band->HtmlFolder());
+        } else if (text.startsWith(QLatin1String("wa://"))) {
+            emit htmlRequested(WikipediaSourcePage(text.mid(5)), QString(), QString());
+        } else if (m_band && !text.isEmpty()) {
+            emit htmlRequested(QString(), m_band->HtmlFolder(), text);
         }
         return;
     }
@@ -867,6 +875,18 @@ QList<QByteArray> SeitenpanelFrame::MarkedLines(SeiteWidget& page)
     return lines;
 }
 
+bool SeitenpanelFrame::joinsSoftBreaks() const
+{
+    // Line by line when the user asks so, else as the volume's data allow.
+    return !m_hardLineEnds && m_band && m_band->JoinsSoftBreaks();
+}
+
+void SeitenpanelFrame::SetMarkedBookPage(int screenPage, int bookPage)
+{
+    m_cache.SetMarkedBookPage(screenPage, bookPage);
+    RepaintPages(false);
+}
+
 QString SeitenpanelFrame::SelectionText()
 {
     SeiteWidget* page = FocusedPage();
@@ -877,7 +897,7 @@ QString SeitenpanelFrame::SelectionText()
     int last = page->Selection().SelectionEnd();
     if (first <= 0 || !ClampAtomRange(model.AtomCount(), first, last))
         return {};
-    const bool join = !m_hardLineEnds;
+    const bool join = joinsSoftBreaks();
     QString text;
     for (const QByteArray& line : ExtractRange(model, first, last, join))
         text += FromCp1252(NormaliseExtractedLine(line)) + QStringLiteral("\r\n");
@@ -896,14 +916,14 @@ void SeitenpanelFrame::CopySelection()
 {
     const QString text = SelectionText();
     if (!text.isEmpty())
-        QGuiApplication::clipboard()->setText(text);
+        CopyToClipboard(text);
 }
 
 QString SeitenpanelFrame::PagesText(int count)
 {
     if (!m_band || m_current <= 0 || count <= 0)
         return {};
-    const bool join = !m_hardLineEnds;
+    const bool join = joinsSoftBreaks();
     std::vector<QStringList> pages;
     BookPagePlace place;
     for (int page = m_current; page < m_current + count && page <= m_band->PageCount(); ++page) {
@@ -951,7 +971,7 @@ void SeitenpanelFrame::CopyPages()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString text = PagesText(count->value());
     QApplication::restoreOverrideCursor();
-    QGuiApplication::clipboard()->setText(text);
+    CopyToClipboard(text);
 }
 
 void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)

@@ -57,6 +57,8 @@ public:
     void SetShowGreek(bool on) { m_showGreek = on; }
     void SetHardLineEnds(bool on) { m_hardLineEnds = on; }
     void SetAutoImages(bool on) { m_autoImages = on; }
+    // Emphasises a book page ("|:") on the screen page it was found on.
+    void SetMarkedBookPage(int screenPage, int bookPage);
     // Text colours 0-10 and the background, also given to the headers.
     void SetColours(const PageColours& colours);
     const PageColours& Colours() const { return m_colours; }
@@ -125,7 +127,9 @@ signals:
     void headerCommand(int area);
     void picturePathRequested(const QString& name);
     void tableRequested(const QString& path);
-    void htmlRequested(const QString& html, const QString& baseFolder);
+    // An HTML page for the HTML window: the text itself (Wikipedia source
+    // pages), or null and the name of a page of the volume's HTML pages.
+    void htmlRequested(const QString& html, const QString& baseFolder, const QString& pageName);
     void shellOpenRequested(const QString& target);
     void layoutChanged();
 
@@ -134,6 +138,7 @@ protected:
 
 private:
     SelectedPages selection() const;
+    bool joinsSoftBreaks() const;
     void ensureSlots(int count);
     void assignPages();
     void showInSlot(int slot, int page);

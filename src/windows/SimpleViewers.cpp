@@ -8,39 +8,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QTextBrowser>
-#include <QUrl>
 
 namespace folianto {
 
 namespace {
-
-class HtmlView : public QTextBrowser
-{
-public:
-    HtmlView(QWidget* parent, Band* band)
-        : QTextBrowser(parent)
-        , m_band(band)
-    {
-    }
-
-    QVariant loadResource(int type, const QUrl& name) override
-    {
-        if (type == QTextDocument::ImageResource && m_band && m_band->IsOpen()) {
-            const QString file = name.path().section(QLatin1Char('/'), -1);
-            const ImageLibrary::Picture picture = m_band->Images().Load(ToCp1252(file), 2, true);
-            if (!picture.image.isNull())
-                return picture.image;
-        }
-        // Nothing is fetched from the network or from outside the search paths.
-        if (name.scheme().isEmpty() || name.isLocalFile())
-            return QTextBrowser::loadResource(type, name);
-        return {};
-    }
-
-private:
-    Band* m_band;
-};
 
 void showOwned(QWidget* window, const QString& title, QSize size)
 {
@@ -56,8 +27,11 @@ void ShowPictureWindow(QWidget* owner, Band& band, const QString& name)
 {
     if (!band.IsOpen())
         return;
-    // The largest resolution the library holds.
-    const ImageLibrary::Picture picture = band.Images().Load(ToCp1252(name), ImageLibrary::Resolutions, true);
+    // The largest resolution the library holds; collections that keep it on
+    // other discs ask for the disc, and without it the normal size is shown.
+    ImageLibrary::Picture picture = band.Images().Load(ToCp1252(name), ImageLibrary::Resolutions, false);
+    if (picture.image.isNull())
+        picture = band.Images().LoadSafe(ToCp1252(name), 2);
     if (picture.image.isNull())
         return;
     auto* area = new QScrollArea(owner);
@@ -82,18 +56,6 @@ void ShowTableWindow(QWidget* owner, const QString& path)
     // Tables are Windows-1252 text; a large file is shown only in part.
     view->setPlainText(FromCp1252(file.read(4 * 1024 * 1024)));
     showOwned(view, path.section(QLatin1Char('/'), -1), QSize(800, 600));
-}
-
-void ShowHtmlWindow(QWidget* owner, const QString& html, const QString& baseFolder, Band* band)
-{
-    auto* view = new HtmlView(owner, band);
-    view->setWindowFlag(Qt::Window);
-    view->setObjectName(QStringLiteral("HtmlFenster"));
-    view->setOpenLinks(false);
-    if (!baseFolder.isEmpty())
-        view->setSearchPaths({ baseFolder });
-    view->setHtml(html);
-    showOwned(view, QStringLiteral("Folianto"), QSize(700, 600));
 }
 
 }

@@ -44,7 +44,7 @@ StartedLibrary RunStartup(Globals& globals, const InstallFolderChooser& chooser)
     StartedLibrary library;
     library.baende = std::make_unique<Baende>(&globals);
     QApplication::setApplicationDisplayName(QStringLiteral("Folianto"));
-    library.prompts = std::make_unique<WidgetPrompts>();
+    library.prompts = std::make_unique<WidgetPrompts>(&globals.UserData());
     library.window = std::make_unique<LibForm>(globals, *library.baende, *library.prompts);
     ConnectVolumeWindows(*library.window, globals, *library.prompts);
     return library;

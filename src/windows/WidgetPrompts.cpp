@@ -1,17 +1,36 @@
 #include "windows/WidgetPrompts.h"
 
+#include "app/Shell.h"
+#include "windows/MessageForm.h"
 #include "windows/MessageXForm.h"
 #include "windows/WaitForm.h"
+#include "windows/WidgetShell.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 
 namespace folianto {
+
+WidgetPrompts::WidgetPrompts(GlobalUserData* userData, Shell* shell)
+    : m_userData(userData)
+    , m_ownShell(shell ? nullptr : std::make_unique<WidgetShell>())
+    , m_shell(shell ? shell : m_ownShell.get())
+{
+}
+
+WidgetPrompts::~WidgetPrompts() = default;
+
+LinkOpener WidgetPrompts::Opener(bool askFirst)
+{
+    if (!m_userData)
+        return {};
+    return [this, askFirst](const QString& address) {
+        // No folder is allowed: a message may point to the web or a mail
+        // address, never to a file on this computer.
+        OpenWithShell(*this, *m_userData, *m_shell, askFirst, address);
+    };
+}
 
 QWidget* WidgetPrompts::owner()
 {
@@ -47,19 +66,16 @@ Answer WidgetPrompts::AskWait(const QString& text)
 
 OnceAnswer WidgetPrompts::ShowOnce(const OnceQuestion& question)
 {
-    MessageXForm form(question, owner());
+    // The address of such a message is opened without a further question.
+    MessageXForm form(question, Opener(false), owner());
     const bool first = form.exec() == QDialog::Accepted;
     return { first, form.dontShowAgain() };
 }
 
 bool WidgetPrompts::ShowMessageWithLink(const QString& text, const QString& title, const QString& address)
 {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, owner());
-    if (!address.isEmpty()) {
-        box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(QStringLiteral("Info: ") + address);
-    }
-    return box.exec() == QMessageBox::Ok;
+    MessageForm form(text, title, address, Opener(true), owner());
+    return form.exec() == QDialog::Accepted;
 }
 
 std::unique_ptr<WaitProgress> WidgetPrompts::StartWait(const QString& status)

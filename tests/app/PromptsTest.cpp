@@ -91,6 +91,14 @@ TEST(OpenWithShell, AsksTheRightQuestionAndNeverStartsPrograms)
     EXPECT_FALSE(OpenWithShell(prompts, user, shell, true, volume + "/../draussen.pdf", { volume }));
     EXPECT_EQ(prompts.onceQuestions.size(), 4);
     EXPECT_EQ(shell.opened.size(), 3);
+
+    // An ftp address is a web address: the browser question, the address shown.
+    prompts.onceAnswers = { { true, false } };
+    EXPECT_TRUE(OpenWithShell(prompts, user, shell, true, "FTP://ftp.example.org/pub/liste.txt", { volume }));
+    ASSERT_EQ(prompts.onceQuestions.size(), 5);
+    EXPECT_TRUE(prompts.onceQuestions[4].text.startsWith("Möchten Sie Ihren Webbrowser öffnen und zur"));
+    EXPECT_EQ(prompts.onceQuestions[4].address, "FTP://ftp.example.org/pub/liste.txt");
+    EXPECT_EQ(shell.opened.last().scheme(), "ftp");
 }
 
 TEST(DataCD, WaitsForTheRightDiscAndTellsWhenTheUserGaveUp)

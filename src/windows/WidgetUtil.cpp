@@ -1,0 +1,34 @@
+#include "windows/WidgetUtil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QStyle>
+#include <QWidget>
+
+namespace folianto {
+
+bool ThemesActive()
+{
+    const QStyle* style = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::style() : nullptr;
+    return style && style->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) != 0;
+}
+
+void ResetHover(QWidget* container)
+{
+    if (!container)
+        return;
+    const QPoint pointer = QCursor::pos();
+    for (QAbstractButton* control : container->findChildren<QAbstractButton*>()) {
+        if (control->rect().contains(control->mapFromGlobal(pointer)))
+            continue;
+        control->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(control, &leave);
+        control->update();
+    }
+}
+
+}
