@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace folianto {
 
@@ -97,6 +98,11 @@ public:
 
     // Per-edition rules from the catalogue.
     bool HasTables();
+    // The tables of the tables panel for this data version, in caption order
+    // (none unless HasTables), and the rule by which the volume's files feed
+    // the persons table (none for volumes without persons or data too old).
+    std::vector<const TableDefinition*> TableDefinitions();
+    const PersonsRule* PersonsTableRule();
     bool IsEncyclopedia();
     bool HasHighResImages();
     bool WidePositions();

@@ -41,6 +41,22 @@ std::optional<Catalogue> Catalogue::FromJson(const QByteArray& json, QString* er
         edition.widePositions = row.value(QLatin1String("widePositions")).toBool();
         edition.soundInRoot = row.value(QLatin1String("soundInRoot")).toBool();
         edition.cyrillicOnlyEscapes = row.value(QLatin1String("cyrillicOnlyEscapes")).toBool();
+        QString tableError;
+        auto tableSet = ParseTableSet(row.value(QLatin1String("tableSet")), &tableError);
+        if (!tableSet) {
+            if (error)
+                *error = edition.code + QStringLiteral(": ") + tableError;
+            return std::nullopt;
+        }
+        edition.tableSet = std::move(*tableSet);
+        if (row.contains(QLatin1String("persons"))) {
+            edition.persons = ParsePersonsRule(row.value(QLatin1String("persons")), &tableError);
+            if (!edition.persons) {
+                if (error)
+                    *error = edition.code + QStringLiteral(": ") + tableError;
+                return std::nullopt;
+            }
+        }
         if (edition.code.isEmpty()) {
             if (error)
                 *error = QStringLiteral("Ausgabe ohne \"code\"");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "volume/VolumeTables.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +28,8 @@ struct Edition
     bool widePositions = false;
     bool soundInRoot = false;
     bool cyrillicOnlyEscapes = false;
+    std::vector<TableSlot> tableSet;     // the tables of the tables panel, in order
+    std::optional<PersonsRule> persons;  // the volume's contribution to the persons table
 };
 
 // The catalogue of editions compiled into the program (data/catalogue.json).
