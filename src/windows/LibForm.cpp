@@ -17,6 +17,7 @@
 #include "windows/LibInhaltFrame.h"
 #include "windows/NavBar.h"
 #include "windows/PathSelectionForm.h"
+#include "windows/PersonenFrame.h"
 #include "windows/SuchbereichFrame.h"
 #include "windows/WindowPlacement.h"
 
@@ -186,6 +187,13 @@ void LibForm::createNavBar()
     for (const PanelInfo& panel : Panels) {
         if (&panel == &Panels[0])
             continue;
+        if (&panel == &Panels[3]) {
+            m_personsPanel = new PersonenFrame(m_baende, m_globals, m_prompts, m_panels);
+            m_panels->addWidget(m_personsPanel);
+            connect(m_personsPanel, &PersonenFrame::openVolumeAt, this,
+                [this](Band* band, int page) { OpenVolumeAt(*band, page); });
+            continue;
+        }
         auto* page = new QLabel(QString::fromUtf8(panel.caption), m_panels);
         page->setObjectName(QString::fromLatin1(panel.name).replace(QLatin1String("Action"), QLatin1String("Frame")));
         page->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -224,6 +232,8 @@ void LibForm::showPanel(int index)
         m_contentsPanel->RefreshOnShow();
     else
         m_contentsPanel->MarkScopeStale();
+    if (index == 3)
+        m_personsPanel->PanelShown();
 }
 
 void LibForm::OpenVolumeAt(Band& band, int page)

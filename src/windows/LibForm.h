@@ -21,6 +21,7 @@ class Baende;
 class Globals;
 class LibInhaltFrame;
 class NavBar;
+class PersonenFrame;
 class Prompts;
 
 // Makes the window of a volume; the library window owns nothing of it but keeps
@@ -88,6 +89,7 @@ public:
     int shownPanel() const { return m_shownPanel; }
     NavBar* navBar() const { return m_navBar; }
     LibInhaltFrame* contentsPanel() const { return m_contentsPanel; }
+    PersonenFrame* personsPanel() const { return m_personsPanel; }
     QAction* panelAction(int index) const { return m_panelActions.at(static_cast<std::size_t>(index)); }
 
     // Lays the cover buttons out now (normally done on the next idle step).
@@ -133,6 +135,7 @@ private:
     };
     std::vector<CDWindow> m_cdWindows;
     LibInhaltFrame* m_contentsPanel = nullptr;
+    PersonenFrame* m_personsPanel = nullptr;
     NavBar* m_navBar = nullptr;
     QStackedWidget* m_panels = nullptr;
     QScrollArea* m_coverBox = nullptr;

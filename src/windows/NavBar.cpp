@@ -21,6 +21,17 @@ int NavBar::groupSpacing() const
     return m_layout->spacing();
 }
 
+void NavBar::setGroupCaption(int group, const QString& caption)
+{
+    if (group >= 0 && group < groupCount())
+        m_groups[static_cast<std::size_t>(group)].header->setText(caption);
+}
+
+QString NavBar::groupCaption(int group) const
+{
+    return group >= 0 && group < groupCount() ? m_groups[static_cast<std::size_t>(group)].header->text() : QString();
+}
+
 int NavBar::addGroup(const QString& caption)
 {
     auto* header = new QToolButton(this);

@@ -20,6 +20,9 @@ public:
     explicit NavBar(QWidget* parent = nullptr);
 
     int addGroup(const QString& caption);
+    // Panels that report their state in a group's header (counts, loading).
+    void setGroupCaption(int group, const QString& caption);
+    QString groupCaption(int group) const;
     void addAction(int group, QAction* action);
     // The widget fills the group and, when `stretch`, takes the remaining
     // height of the bar; otherwise the group keeps the widget's own height.
