@@ -158,7 +158,7 @@ std::optional<QString> cleanName(QString name)
     static const QStringList particles { QStringLiteral("von"), QStringLiteral("van"), QStringLiteral("de"),
         QStringLiteral("der"), QStringLiteral("da"), QStringLiteral("di"), QStringLiteral("du"), QStringLiteral("la"),
         QStringLiteral("le"), QStringLiteral("del"), QStringLiteral("y"), QStringLiteral("zu") };
-    static const QRegularExpression brackets(QStringLiteral("\\s*\\([^)]*\\)"));
+    static const QRegularExpression brackets(QStringLiteral("\\s*(\\([^)]*\\)|\\[[^\\]]*\\])"));
     name.remove(brackets);
     const qsizetype comma = name.indexOf(QLatin1Char(','));
     if (comma > 0)
@@ -407,10 +407,10 @@ bool ConvertCalendar(const QString& calendarFolder, const QString& sourceFile, Q
                 + eventPhrase(*person->death));
         if (!life.isEmpty())
             text += life.join(QStringLiteral(", ")) + QStringLiteral(".\n\n");
-        text += QStringLiteral("\\size{5}{\\i{Kalendereinträge:}");
+        text += QStringLiteral("\\i{Kalendereinträge:}");
         for (const QString& line : person->lines)
             text += QStringLiteral(" \\br %1").arg(MarkupEscaped(line));
-        text += QStringLiteral("}\n\n");
+        text += QStringLiteral("\n\n");
 
         personsTsv += tsvLine({ person->listed, person->kurz, person->birth ? dateText(*person->birth) : QString(),
             QString(), person->birth ? person->birth->place : QString(),
@@ -452,13 +452,18 @@ bool ConvertCalendar(const QString& calendarFolder, const QString& sourceFile, Q
                 = QStringLiteral("{Titel}Gedenktage im %1\nTag    Jahr          Ereignis\n%2\n")
                       .arg(monthName(month), QString(60, QLatin1Char('-')));
         }
+        // The day's target stands in its first line, so that it lands on the
+        // page where the day's text begins.
+        QString target;
         if (e.day != day) {
             day = e.day;
-            text += QStringLiteral("=== %1. %2\n\\target{%3}\n\n").arg(day).arg(monthName(month), targetOfDay(month, day));
+            text += QStringLiteral("=== %1. %2\n").arg(day).arg(monthName(month));
+            target = QStringLiteral("\\target{%1}").arg(targetOfDay(month, day));
         }
+        text += target;
         const QString year = e.year ? yearText(e) : QString();
         const auto found = persons.find(event.personKey);
-        const QString line = MarkupEscaped(e.original);
+        const QString line = MarkupEscaped(e.year ? e.head : e.original);
         if (found != persons.end())
             text += QStringLiteral("%1\\link{%2}{%3}\n\n")
                         .arg(year.isEmpty() ? QString() : QStringLiteral("\\b{%1} – ").arg(MarkupEscaped(year)),
