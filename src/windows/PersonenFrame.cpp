@@ -64,7 +64,15 @@ PersonenFrame::PersonenFrame(Baende& baende, Globals& globals, Prompts& prompts,
     m_navBar = new NavBar(this);
     layout->addWidget(m_navBar);
     m_searchGroup = m_navBar->addGroup(Lookup("suche_personendaten", QStringLiteral("Suche in den Personendaten")));
-    m_navBar->setGroupWidget(m_searchGroup, createSearchGroup(), false);
+    // The fields keep a readable width however wide the window is.
+    auto* searchArea = new QWidget;
+    auto* searchRow = new QHBoxLayout(searchArea);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    QWidget* fields = createSearchGroup();
+    fields->setMaximumWidth(760);
+    searchRow->addWidget(fields, 1);
+    searchRow->addStretch(0);
+    m_navBar->setGroupWidget(m_searchGroup, searchArea, false);
     m_gridGroup = m_navBar->addGroup(Lookup("personendaten", QStringLiteral("Personendaten")));
     createGrid();
     m_navBar->setGroupWidget(m_gridGroup, m_grid);
