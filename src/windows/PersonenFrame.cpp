@@ -13,6 +13,7 @@
 #include "database/DBException.h"
 #include "volume/Baende.h"
 #include "volume/Band.h"
+#include "windows/AuswahlForm.h"
 #include "windows/MDBExtGrid.h"
 #include "windows/MDBGrid.h"
 #include "windows/NavBar.h"
@@ -157,11 +158,7 @@ QWidget* PersonenFrame::createSearchGroup()
     }
     m_auswahlLabel = new QLabel(QStringLiteral("<a href=\"auswahl\">Auswahl</a>"), scopeBox);
     m_auswahlLabel->setObjectName(QStringLiteral("AuswahlLabel"));
-    connect(m_auswahlLabel, &QLabel::linkActivated, this, [this] {
-        // The volume selection itself is made where the volumes are marked.
-        m_scopeButtons[2]->setChecked(true);
-        scopeClicked(3);
-    });
+    connect(m_auswahlLabel, &QLabel::linkActivated, this, &PersonenFrame::ChooseSelection);
     scopes->addWidget(m_auswahlLabel);
     scopes->addStretch(1);
     grid->addWidget(scopeBox, row++, 0, 1, 4);
@@ -398,6 +395,18 @@ void PersonenFrame::scopeClicked(int scope)
     if (scope == 2)
         AskOnce(m_prompts, m_globals.UserData(), QStringLiteral("AlleBaende"));
     SetScope(scope);
+}
+
+void PersonenFrame::ChooseSelection()
+{
+    m_scopeButtons[2]->setChecked(true);
+    AuswahlForm dialog(m_baende, UIColours(m_globals.Screen().colourDepth), this);
+    connect(&dialog, &AuswahlForm::openVolumeAt, this, &PersonenFrame::openVolumeAt);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The marks may have changed even when the scope did not: read anew.
+    SetScope(0);
+    SetScope(3);
 }
 
 void PersonenFrame::SetScope(int scope)

@@ -43,6 +43,8 @@ public:
     // 1 "Meine Bände", 2 "Alle Bände", 3 the user's selection; empties the table.
     void SetScope(int scope);
     int Scope() const { return m_scope; }
+    // "Auswahl": the volume selection dialog; once confirmed, the selection is the scope.
+    void ChooseSelection();
     // The panel was brought to the front: without a scope "Meine Bände" is chosen.
     void PanelShown();
     // Another panel is busy: the table's memory is given back.

@@ -9,6 +9,9 @@
 #include "volume/Baende.h"
 #include "volume/Band.h"
 #include "volume/Catalogue.h"
+#include "app/BandUserData.h"
+#include "app/Colours.h"
+#include "windows/AuswahlForm.h"
 #include "windows/MDBExtGrid.h"
 #include "windows/MDBGrid.h"
 #include "windows/NavBar.h"
@@ -28,6 +31,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -312,4 +316,36 @@ TEST(PersonenFrame, LoadsOnFirstSearchFiltersAndOpensThePage)
     frame.WaitForLoad();
     EXPECT_EQ(frame.Table().Count(), 3);
     EXPECT_EQ(frame.GebVonEdit()->text(), QString());
+}
+
+TEST(PersonenFrame, TheUsersSelectionOfVolumesIsAScope)
+{
+    Library library;
+    Band& gedenktage = library.gedenktage();
+    ASSERT_NE(gedenktage.UserState(), nullptr);
+    AuswahlForm dialog(*library.baende, UIColours(32));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Auswahl festlegen"));
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < dialog.list()->topLevelItemCount(); ++i) {
+        if (dialog.list()->topLevelItem(i)->text(0) == QLatin1String("Gedenktage"))
+            row = dialog.list()->topLevelItem(i);
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(1), QStringLiteral("Personen und Gedenktage"));
+    EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+
+    PersonenFrame frame(*library.baende, library.core->globals(), library.prompts);
+    frame.SetScope(3);
+    frame.ShowAll();
+    frame.WaitForLoad();
+    EXPECT_EQ(frame.Table().Count(), 0); // nothing selected yet
+
+    row->setCheckState(0, Qt::Checked);
+    dialog.Store();
+    EXPECT_TRUE(gedenktage.UserState()->get(BandPrefs::InSelection));
+    frame.SetScope(1);
+    frame.SetScope(3);
+    frame.ShowAll();
+    frame.WaitForLoad();
+    EXPECT_EQ(frame.Table().Count(), 3);
 }
