@@ -407,9 +407,20 @@ void MDB::DeleteWhere(QByteArrayView expression)
     mdbquery::BoolTree tree;
     if (!ParseExpression(expression, tree) || m_mainKey < 0)
         return;
-    std::unordered_set<const Record*> doomed;
+    std::vector<Record*> matches;
     for (Record* record : MainIndex(0)->Items())
         if (tree.Matches(*record))
+            matches.push_back(record);
+    RemoveRecords(matches);
+}
+
+void MDB::RemoveRecords(const std::vector<Record*>& records)
+{
+    if (m_mainKey < 0)
+        return;
+    std::unordered_set<const Record*> doomed;
+    for (const Record* record : records)
+        if (record && &record->Owner() == this && record->m_inDatabase)
             doomed.insert(record);
     if (doomed.empty())
         return;

@@ -70,6 +70,9 @@ public:
     // `sortIndex`. The procedure may change values but must not remove records.
     void ForEach(QByteArrayView expression, int sortIndex, const std::function<void(Record&)>& procedure);
     void DeleteWhere(QByteArrayView expression);
+    // Removes and frees the records given (records of other tables and ones
+    // given twice are ignored); one pass over each index however many they are.
+    void RemoveRecords(const std::vector<Record*>& records);
 
     Record* GetFirstFilterRec(int sortIndex);
     Record* GetNextFilterRec();

@@ -3,9 +3,14 @@
 #include "app/BandUserData.h"
 #include "app/CDRoots.h"
 #include "app/Globals.h"
+#include "annotations/ConvPos.h"
+#include "annotations/Marker.h"
+#include "annotations/PassageVolume.h"
+#include "annotations/Stellen.h"
 #include "app/Paths.h"
 #include "search/Fundstellen.h"
 #include "search/Index.h"
+#include "search/Lemmata.h"
 #include "search/IndexFileSource.h"
 #include "volume/Baende.h"
 #include "volume/HTMLStream.h"
@@ -41,7 +46,12 @@ constexpr int OldStyleDataBuild = 1000000;
 struct Band::Readers
 {
     std::unique_ptr<SeitenStream> pageStream;
+    std::unique_ptr<PassageVolume> passageSource;
+    std::unique_ptr<Marker> marker;
+    std::array<std::unique_ptr<Stellen>, 3> passages;
+    std::unique_ptr<Stellen> selectionPassages;
     std::unique_ptr<Fundstellen> selection;
+    std::unique_ptr<ConvPos> converter;
     std::unique_ptr<HTMLStream> htmlStore;
     bool imagesOpen = false;
     std::unique_ptr<Sigels> sigla;
@@ -112,6 +122,7 @@ void Band::LoadInfo()
             m_tags = info.tags;
             m_sourceLabels = info.sourceLabels;
             m_infoTitle = info.title;
+            m_registerGroups = info.registerGroups;
             m_kindCache = computeKind();
         } else {
             SetVolumeNumber(NoVolumeNumber);
@@ -251,6 +262,27 @@ QString Band::RegisterFileName() const
     return m_folder.path(u"Data/Lemmata.txt");
 }
 
+Lemmata& Band::Register()
+{
+    if (!m_register) {
+        LoadInfo();
+        QStringList groups;
+        const Edition* row = edition();
+        for (const QString& name : row && !row->registerGroups.isEmpty() ? row->registerGroups : m_registerGroups)
+            groups << Lemmata::CleanGroupName(name);
+        groups.removeAll(QString());
+        m_register = std::make_unique<Lemmata>(groups, RegisterFileName(), static_cast<folianto::RegisterKind>(m_registerKind));
+    }
+    return *m_register;
+}
+
+bool Band::HasRegister()
+{
+    Lemmata& reg = Register();
+    reg.Load();
+    return reg.Count() > 0;
+}
+
 QString Band::DataFolder() const
 {
     return m_folder.path(u"Data/");
@@ -350,8 +382,18 @@ void Band::Open()
     try {
         openContentsAndImages();
         m_readers->pageStream = std::make_unique<SeitenStream>(PageTextFileName());
+        m_readers->passageSource = std::make_unique<BandPassageVolume>(*this);
+        m_readers->marker = std::make_unique<Marker>();
+        for (int kind = 0; kind < 3; ++kind) {
+            m_readers->passages[static_cast<std::size_t>(kind)] = std::make_unique<Stellen>(kind);
+            m_readers->passages[static_cast<std::size_t>(kind)]->SetBand(m_readers->passageSource.get());
+        }
+        m_readers->selectionPassages = std::make_unique<Stellen>(Stellen::MarkKind);
+        LoadInfo();
+        m_readers->selectionPassages->SetVolumeNumber(GetVolumeNumber());
         m_readers->selection = std::make_unique<Fundstellen>(1, PageCount(), QStringLiteral("Auswahl"));
         m_readers->selection->SetAll();
+        m_readers->converter = std::make_unique<ConvPos>();
         m_readers->htmlStore = std::make_unique<HTMLStream>(m_folder);
         m_readers->htmlStore->OpenIndex();
         m_readers->sigla = std::make_unique<Sigels>(DataFolder(), m_links.get());
@@ -381,8 +423,14 @@ void Band::Close()
     m_readers->htmlStore.reset();
     closeContentsAndImages();
     m_readers->pageStream.reset();
+    m_readers->converter.reset();
     m_readers->selection.reset();
+    m_readers->selectionPassages.reset();
     m_readers->sigla.reset();
+    for (auto& table : m_readers->passages)
+        table.reset();
+    m_readers->marker.reset();
+    m_readers->passageSource.reset();
     m_readers.reset();
 }
 
@@ -401,6 +449,33 @@ Fundstellen* Band::Selection() const
     return m_readers ? m_readers->selection.get() : nullptr;
 }
 
+Marker* Band::MarkerState() const
+{
+    return m_readers ? m_readers->marker.get() : nullptr;
+}
+
+Stellen* Band::Passages(int kind) const
+{
+    if (!m_readers || kind < 0 || kind > 2)
+        return nullptr;
+    return m_readers->passages[static_cast<std::size_t>(kind)].get();
+}
+
+Stellen* Band::SelectionPassages() const
+{
+    return m_readers ? m_readers->selectionPassages.get() : nullptr;
+}
+
+ConvPos* Band::PositionConverter() const
+{
+    return m_readers ? m_readers->converter.get() : nullptr;
+}
+
+PassageVolume* Band::PassageSource() const
+{
+    return m_readers ? m_readers->passageSource.get() : nullptr;
+}
+
 Sigels* Band::Sigla() const
 {
     return m_readers ? m_readers->sigla.get() : nullptr;
@@ -410,13 +485,18 @@ int Band::PageCount()
 {
     // The contents name the last page; without contents the count remembered
     // from the last opening, and for a volume never opened with settings (or
-    // one without contents files) the page text's own count.
+    // one without contents files) the page text's own count. A closed volume
+    // reads that from the page text's header once, so that the library can
+    // show every volume's count at its first start without loading anything.
     if (m_contents->LastPage() > 0)
         return m_contents->LastPage();
     if (const int remembered = m_userState ? m_userState->get(BandPrefs::PageCount) : 0; remembered > 0)
         return remembered;
-    const SeitenStream* stream = PageStream();
-    return stream ? stream->PageCount() : 0;
+    if (const SeitenStream* stream = PageStream())
+        return stream->PageCount();
+    if (m_storedPageCount < 0)
+        m_storedPageCount = SeitenStream::StoredPageCount(PageTextFileName());
+    return m_storedPageCount;
 }
 
 bool Band::UsesJustifiedFormat() const
@@ -480,6 +560,7 @@ int Band::LastSelectedPage()
 
 void Band::openContentsAndImages()
 {
+    Register().BeginUse();
     m_contents->AddUser();
     if (m_contents->LoadState() == Inhalt::State::NotLoaded) {
         m_contents->SetVolumeTitle(Unicode::FromDisplayText(GetTitle().isEmpty() ? InfoTitle() : GetTitle()));
@@ -508,6 +589,12 @@ void Band::closeContentsAndImages()
         m_images->Close();
     m_readers->imagesOpen = false;
     m_contents->ReleaseUser();
+    if (m_register) {
+        m_register->EndUse();
+        // The library's merged register may still hold this one's entries.
+        if (!m_register->InUse() && !m_register->InMergedUse())
+            m_register->Unload();
+    }
     // Another view (the library's contents panel) may still show the tree.
     if (!m_contents->InUse())
         m_contents->Unload();

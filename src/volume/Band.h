@@ -16,14 +16,19 @@ namespace folianto {
 
 class Baende;
 class BandUserData;
+class ConvPos;
 class Fundstellen;
+class Lemmata;
 class Globals;
 class HTMLStream;
 class ImageLibrary;
 class Index;
 class Inhalt;
 class Links;
+class Marker;
+class PassageVolume;
 class SeitenStream;
+class Stellen;
 class Sigels;
 
 // One volume: its folder layout, its information file, and the readers of its
@@ -123,6 +128,20 @@ public:
     Links* LinkIndex() const { return m_links.get(); }
     Sigels* Sigla() const;
     BandUserData* UserState() const { return m_userState.get(); }
+    // The keyword register, with the group names of the information file
+    // (or of the catalogue) and the catalogue's reading rule. Loaded on demand.
+    Lemmata& Register();
+    // The register has at least one entry (it is loaded to find out).
+    bool HasRegister();
+    // The marking state and the passage tables of an open volume (null while
+    // closed): kind 0 "mark", 1 "such", 2 "them"; the selection passages are a
+    // kind-0 table of their own, the clipboard of the passage lists.
+    Marker* MarkerState() const;
+    Stellen* Passages(int kind) const;
+    Stellen* SelectionPassages() const;
+    ConvPos* PositionConverter() const;
+    // What the passage tables see of this volume.
+    PassageVolume* PassageSource() const;
     // The full-text search over "Data/Index", opened on first use with the
     // volume's kind list and position packing and dropped by Close(). Searches
     // hold the engine they run on, so closing never pulls it from under them.
@@ -174,8 +193,11 @@ private:
     QString m_infoTitle;
     int m_forumNumber = 0;
     int m_registerKind = 0;
+    int m_storedPageCount = -1; // from the page text's header; -1 not read yet
     std::unique_ptr<BandUserData> m_userState;
     std::unique_ptr<Inhalt> m_contents;
+    std::unique_ptr<Lemmata> m_register;
+    QStringList m_registerGroups;
     std::unique_ptr<ImageLibrary> m_images;
     std::unique_ptr<Links> m_links;
     std::shared_ptr<const Index> m_searchIndex;

@@ -31,6 +31,8 @@ std::optional<Catalogue> Catalogue::FromJson(const QByteArray& json, QString* er
         edition.forum = row.value(QLatin1String("forum")).toInt();
         edition.code = row.value(QLatin1String("code")).toString();
         edition.registerKind = row.value(QLatin1String("registerKind")).toInt();
+        for (const QJsonValue& group : row.value(QLatin1String("registerGroups")).toArray())
+            edition.registerGroups << group.toString();
         edition.infoPage = row.value(QLatin1String("infoPage")).toString();
         edition.title = row.value(QLatin1String("title")).toString();
         edition.imagePreview = row.value(QLatin1String("imagePreview")).toBool(true);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -17,7 +18,8 @@ struct Edition
     int major = 0;
     int forum = 0;
     QString code;
-    int registerKind = 0;
+    int registerKind = 0;  // 0 normal, 1 group 3 read as group 0, 2 no register
+    QStringList registerGroups; // group names fixed here instead of the information file's
     QString infoPage;
     QString title;
     bool imagePreview = true;

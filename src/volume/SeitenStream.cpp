@@ -28,36 +28,65 @@ SeitenStream::SeitenStream(std::unique_ptr<IntelliStream> stream)
 
 SeitenStream::~SeitenStream() = default;
 
+namespace {
+
+struct StreamHeader
+{
+    std::int32_t count = 0;
+    int version = 1;
+    qint64 tableStart = 4;
+};
+
+// The header of either format, accepted only when the offset table it
+// announces lies within the file.
+std::optional<StreamHeader> readHeader(IntelliStream& stream)
+{
+    const std::optional<std::int32_t> first = stream.ReadInteger();
+    if (!first)
+        return std::nullopt;
+    StreamHeader header;
+    header.count = *first;
+    if (*first == SeitenStream::Magic) {
+        const std::optional<std::int32_t> storedVersion = stream.ReadInteger();
+        const std::optional<std::int32_t> storedCount = stream.ReadInteger();
+        if (!storedVersion || !storedCount || *storedVersion < 1)
+            return std::nullopt;
+        header.version = *storedVersion;
+        header.count = *storedCount;
+        header.tableStart = 12;
+    }
+    if (header.count < 0 || header.tableStart + 4 * static_cast<qint64>(header.count) > stream.size())
+        return std::nullopt;
+    return header;
+}
+
+}
+
+int SeitenStream::StoredPageCount(const QString& fileName)
+{
+    const std::unique_ptr<IntelliStream> stream = fileName.isEmpty() ? nullptr : IntelliStream::OpenFile(fileName);
+    if (!stream)
+        return 0;
+    const std::optional<StreamHeader> header = readHeader(*stream);
+    return header ? header->count : 0;
+}
+
 void SeitenStream::open(std::unique_ptr<IntelliStream> stream)
 {
     if (!stream)
         return;
-    const std::optional<std::int32_t> first = stream->ReadInteger();
-    if (!first)
+    const std::optional<StreamHeader> header = readHeader(*stream);
+    if (!header)
         return;
-    std::int32_t count = *first;
-    int version = 1;
-    qint64 tableStart = 4;
-    if (*first == Magic) {
-        const std::optional<std::int32_t> storedVersion = stream->ReadInteger();
-        const std::optional<std::int32_t> storedCount = stream->ReadInteger();
-        if (!storedVersion || !storedCount || *storedVersion < 1)
-            return;
-        version = *storedVersion;
-        count = *storedCount;
-        tableStart = 12;
-    }
-    // The offset table must lie within the file.
-    if (count < 0 || tableStart + 4 * static_cast<qint64>(count) > stream->size())
-        return;
+    const std::int32_t count = header->count;
     QByteArray table;
-    if (!stream->seek(tableStart) || !stream->ReadBytes(4 * static_cast<qint64>(count), table))
+    if (!stream->seek(header->tableStart) || !stream->ReadBytes(4 * static_cast<qint64>(count), table))
         return;
     m_offsets.resize(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i)
         m_offsets[static_cast<std::size_t>(i)] = qFromLittleEndian<std::int32_t>(table.constData() + 4 * i);
     m_pageCount = count;
-    m_formatVersion = version;
+    m_formatVersion = header->version;
     m_file = std::move(stream);
     m_isOpen = true;
 }

@@ -40,6 +40,10 @@ public:
     explicit SeitenStream(std::unique_ptr<IntelliStream> stream);
     ~SeitenStream();
 
+    // The page count stored in the file's header, read without its offset
+    // table: what PageCount() gives once opened, 0 for a missing or damaged file.
+    static int StoredPageCount(const QString& fileName);
+
     bool IsOpen() const { return m_isOpen; }
     int PageCount() const { return m_isOpen ? m_pageCount : 0; }
     int FormatVersion() const { return m_formatVersion; }

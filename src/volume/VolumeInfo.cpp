@@ -82,6 +82,12 @@ VolumeInfo VolumeInfo::Parse(QByteArrayView bytes, const std::function<bool(int)
     for (const QString& label : readNumberedKeys(ini, QStringLiteral("Index"), QStringLiteral("I")))
         info.sourceLabels << UnscrambleSourceLabel(label);
     info.title = ini.ReadString(section, QStringLiteral("Titel"), {});
+    for (int i = 1;; ++i) {
+        const QString group = ini.ReadString(QStringLiteral("Stichwoerter"), QStringLiteral("Gruppe%1").arg(i), {});
+        if (group.isEmpty())
+            break;
+        info.registerGroups << group;
+    }
     return info;
 }
 

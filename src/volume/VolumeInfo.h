@@ -32,6 +32,7 @@ struct VolumeInfo
     QStringList tags;
     QStringList sourceLabels;
     QString title; // "Titel", for volumes the catalogue lacks
+    QStringList registerGroups; // "Stichwoerter"/"Gruppe1".. as written
 
     // `imagePreviewDefault` gives the edition's default of "Abbildungen" for a volume number.
     static VolumeInfo Parse(QByteArrayView bytes, const std::function<bool(int)>& imagePreviewDefault);

@@ -1,5 +1,6 @@
 #include "windows/BandForm.h"
 
+#include "annotations/MarkerFile.h"
 #include "app/AskOnce.h"
 #include "app/BandUserData.h"
 #include "app/Cp1252.h"
@@ -14,6 +15,7 @@
 #include "volume/Sigels.h"
 #include "volume/Unicode.h"
 #include "windows/NavBar.h"
+#include "windows/PaneRow.h"
 #include "windows/PagePanelLayout.h"
 #include "windows/SeiteWidget.h"
 #include "windows/SeitenpanelFrame.h"
@@ -37,10 +39,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QSlider>
-#include <QSplitter>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolBar>
@@ -209,6 +212,32 @@ const PanelPlace PanelPlaces[BandForm::FixedPanelCount] = {
 
 constexpr int QuickSelectWidth = 120;
 
+// The control the edit commands work on: an editable combo box (the keyword
+// fields) stands for its line edit.
+QWidget* editTarget(QWidget* focus)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
+        return combo->lineEdit();
+    return focus;
+}
+
+}
+
+bool CopyAvailable(QWidget* focus)
+{
+    QWidget* target = editTarget(focus);
+    if (!target)
+        return false;
+    if (auto* page = qobject_cast<SeiteWidget*>(target))
+        return page->HasMarkedRange();
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        return edit->hasSelectedText() && edit->echoMode() == QLineEdit::Normal;
+    if (auto* text = qobject_cast<QTextEdit*>(target))
+        return text->textCursor().hasSelection();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(target))
+        return text->textCursor().hasSelection();
+    // Views that copy themselves as a whole (the contents tree) offer a copy slot.
+    return target->metaObject()->indexOfSlot("copy()") >= 0;
 }
 
 BandForm::BandForm(Globals& globals, Prompts& prompts, QWidget* parent)
@@ -226,6 +255,10 @@ BandForm::BandForm(Globals& globals, Prompts& prompts, QWidget* parent)
     m_idleTimer = new QTimer(this);
     m_idleTimer->setInterval(100);
     connect(m_idleTimer, &QTimer::timeout, this, &BandForm::IdleStep);
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (m_shown && !m_closing)
+            updateEditActions();
+    });
     m_creating = false;
 }
 
@@ -302,12 +335,14 @@ void BandForm::createActions()
     };
     on("SeitenVerkleinernAction", rowsAction(PageMode::MoreRows));
     on("SeitenVergroessernAction", rowsAction(PageMode::FewerRows));
-    connect(action(QStringLiteral("CompactAction")), &QAction::triggered, this, [this](bool checked) {
-        if (checked && !AskOnce(m_prompts, m_globals.UserData(), QStringLiteral("Compact"))) {
-            action(QStringLiteral("CompactAction"))->setChecked(false);
+    connect(action(QStringLiteral("CompactAction")), &QAction::triggered, this, [this] {
+        // The tick shows the mode, not the click: while the question is open
+        // the window is not compact yet, and after "No" it never was.
+        const bool entering = !m_compact;
+        action(QStringLiteral("CompactAction"))->setChecked(m_compact);
+        if (entering && !AskOnce(m_prompts, m_globals.UserData(), QStringLiteral("Compact")))
             return;
-        }
-        SetCompact(checked);
+        SetCompact(entering);
     });
     connect(action(QStringLiteral("SymbolleisteAction")), &QAction::triggered, this, &BandForm::toggleToolbar);
     connect(action(QStringLiteral("SchnellwahlAction")), &QAction::triggered, this, &BandForm::toggleQuickSelect);
@@ -337,7 +372,7 @@ void BandForm::createActions()
     on("EditSelectAllAction", &BandForm::editSelectAll);
     on("CompactShowTextAction", [this] {
         selectQuickItem(TextPanel);
-        m_leftPane->hide();
+        m_paneRow->SetLeftInFront(false);
         m_pageHost->raise();
     });
 
@@ -399,12 +434,11 @@ void BandForm::createPanes()
     m_panelActions[TextPanel]->setVisible(false);
     row->addWidget(m_navBar);
 
-    m_splitter = new QSplitter(Qt::Horizontal, central);
-    m_splitter->setObjectName(QStringLiteral("Splitter"));
-    m_splitter->setChildrenCollapsible(false);
-    m_leftPane = new QStackedWidget(m_splitter);
+    // The page host is as wide as the pages laid out in it and stands at the
+    // right; the left pane takes the rest of the row.
+    m_paneRow = new PaneRow(central);
+    m_leftPane = new QStackedWidget;
     m_leftPane->setObjectName(QStringLiteral("LeftPane"));
-    m_leftPane->setMinimumWidth(120);
     for (int index = 0; index < FixedPanelCount; ++index) {
         auto* placeholder = new QLabel(m_leftPane);
         placeholder->setAlignment(Qt::AlignCenter);
@@ -412,30 +446,27 @@ void BandForm::createPanes()
         placeholder->setObjectName(QStringLiteral("LeftPanelPlace%1").arg(index));
         m_leftPane->addWidget(placeholder);
     }
-    m_pageHost = new QWidget(m_splitter);
+    m_pageHost = new QWidget;
     m_pageHost->setObjectName(QStringLiteral("PageHost"));
     m_pageHost->setAutoFillBackground(true);
     QPalette palette = m_pageHost->palette();
     palette.setColor(QPalette::Window, QColor(0xFD, 0xE4, 0xAC));
     m_pageHost->setPalette(palette);
-    m_pageHost->installEventFilter(this);
-    m_splitter->addWidget(m_leftPane);
-    m_splitter->addWidget(m_pageHost);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({ 240, 760 });
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
-        if (!m_shown || m_compact)
-            return;
-        m_customWidth = m_pageHost->width();
-        setLayoutAction(-1);
-        m_pageMode = -1;
-        SetPageMode(PageMode::KeepWidth);
+    m_paneRow->SetLeftPane(m_leftPane);
+    m_paneRow->SetPageHost(m_pageHost);
+    m_paneRow->Splitter()->setPalette(palette);
+    connect(m_paneRow, &PaneRow::resized, this, [this] {
+        if (!m_relayingOut)
+            relayout();
     });
-    row->addWidget(m_splitter, 1);
+    connect(m_paneRow, &PaneRow::splitterPressed, this, [this](int x) { m_dragStartX = x; });
+    connect(m_paneRow, &PaneRow::splitterDragged, this, &BandForm::dragSplitter);
+    row->addWidget(m_paneRow, 1);
     setCentralWidget(central);
 
     m_pagePanel = new SeitenpanelFrame(m_pageHost);
     m_pagePanel->SetAvailableSize([this] { return PagePanelSize(); });
+    connect(m_pagePanel, &SeitenpanelFrame::layoutChanged, this, &BandForm::fitPanes);
     m_pagePanel->SetContentsVisible([this] { return m_leftPane->isVisible() && m_shownPanel == InhaltPanel; });
     connect(m_pagePanel, &SeitenpanelFrame::pageRequested, this,
         [this](int mode, int page, bool toText, int from, int to) { RequestPage(m_pagePanel, mode, toText, from, to, page); });
@@ -509,6 +540,7 @@ void BandForm::SetBand(Band& band)
         m_band->Close();
     m_band = &band;
     m_band->Open();
+    loadMarks();
     m_pagePanel->SetBand(m_band);
     m_currentPage = 0;
     setWindowTitle(m_band->GetFolderName() + QStringLiteral(": ") + m_band->GetTitle());
@@ -563,10 +595,8 @@ void BandForm::ShowLeftPanel(int index)
         return;
     m_shownPanel = index;
     m_leftPane->setCurrentIndex(index);
-    if (m_compact) {
-        m_leftPane->show();
-        m_leftPane->raise();
-    }
+    if (m_compact)
+        m_paneRow->SetLeftInFront(true);
 }
 
 void BandForm::ensureOnePage()
@@ -587,12 +617,30 @@ void BandForm::setLayoutAction(int mode)
 
 QSize BandForm::PagePanelSize() const
 {
+    // The whole row beside the quick-select bar: the pages take what they
+    // need of it and the left pane the rest.
     if (m_compact)
-        return QSize(std::max(10, m_pageHost->width()), std::max(10, centralWidget()->height()));
-    int width = m_pageHost->width();
+        return QSize(std::max(10, m_paneRow->width()), std::max(10, m_paneRow->height()));
+    int width = m_paneRow->AvailableWidth();
     if (m_pageMode == PageMode::KeepWidth && m_customWidth > 0)
         width = std::min(width - 2, m_customWidth);
-    return QSize(width, m_pageHost->height());
+    return QSize(width, m_paneRow->height());
+}
+
+void BandForm::fitPanes()
+{
+    m_paneRow->SetPageWidth(m_pagePanel->width(), !m_pagePanel->isHidden());
+}
+
+void BandForm::dragSplitter(int x)
+{
+    if (!m_shown || m_compact || x == m_dragStartX)
+        return;
+    // The splitter moves with the layout, so x is measured from where it stands now.
+    m_customWidth = std::min(std::max(0, m_pagePanel->width() + m_dragStartX - x), m_paneRow->AvailableWidth());
+    setLayoutAction(-1);
+    m_pageMode = -1;
+    SetPageMode(PageMode::KeepWidth);
 }
 
 void BandForm::SetPageMode(int mode)
@@ -706,7 +754,7 @@ void BandForm::refreshTrackbar()
         const Inhalt& contents = m_band->Contents();
         int node = contents.EntryOfPage(m_currentPage);
         if (node != Inhalt::NoNode && contents.node(node).level < m_trackbarLevel) {
-            m_pagePanel->Trackbar()->hide();
+            m_pagePanel->HideTrackbar();
             return;
         }
         while (node > Inhalt::TitleNode && contents.node(node).level > m_trackbarLevel)
@@ -767,8 +815,7 @@ void BandForm::SetCompact(bool on)
         m_savedToolbarVisible = m_toolbar->isVisible();
         m_toolbar->hide();
         menuBar()->hide();
-        m_leftPane->hide();
-        m_splitter->handle(1)->hide();
+        m_paneRow->SetCompact(true);
         m_savedTrackbarPos = m_pagePanel->TrackbarPosition();
         m_pagePanel->SetTrackbarPosition(TrackbarPos::Hidden);
         m_savedMode = m_pageMode;
@@ -791,8 +838,7 @@ void BandForm::SetCompact(bool on)
     m_panelActions[TextPanel]->setVisible(false);
     menuBar()->show();
     m_toolbar->setVisible(m_savedToolbarVisible);
-    m_leftPane->show();
-    m_splitter->handle(1)->show();
+    m_paneRow->SetCompact(false);
     m_pagePanel->SetTrackbarPosition(m_savedTrackbarPos);
     restorePlacement();
     m_pageMode = -1;
@@ -911,15 +957,6 @@ bool BandForm::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-bool BandForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // In compact mode the window then follows the page, which settles at once:
-    // the page fitted to the new height makes the panel exactly that high.
-    if (watched == m_pageHost && event->type() == QEvent::Resize && !m_relayingOut)
-        relayout();
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void BandForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
@@ -938,14 +975,25 @@ void BandForm::IdleStep()
         return;
     m_pagePanel->HandlePendingDoubleClick();
     fitCompactWindow();
-    SeiteWidget* page = qobject_cast<SeiteWidget*>(QApplication::focusWidget());
-    action(QStringLiteral("EditCopyAction"))->setEnabled(!page || page->HasMarkedRange());
+    updateEditActions();
+}
+
+void BandForm::updateEditActions()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() != this)
+        return;
+    action(QStringLiteral("EditCopyAction"))->setEnabled(CopyAvailable(focus));
 }
 
 void BandForm::closeEvent(QCloseEvent* event)
 {
     if (m_closing) {
         event->accept();
+        return;
+    }
+    if (!saveMarks()) {
+        event->ignore();
         return;
     }
     m_closing = true;
@@ -956,6 +1004,9 @@ void BandForm::closeEvent(QCloseEvent* event)
     if (m_band && m_band->IsOpen())
         m_band->Close();
     emit closed(this, band);
+    // The window is deleted later, possibly after its volume: it no longer
+    // refers to it.
+    m_band = nullptr;
     event->accept();
 }
 
@@ -1075,12 +1126,13 @@ void BandForm::setCoverIcon()
 void BandForm::editCopy()
 {
     QWidget* focus = QApplication::focusWidget();
+    if (!CopyAvailable(focus))
+        return;
     if (qobject_cast<SeiteWidget*>(focus)) {
         m_pagePanel->CopySelection();
         return;
     }
-    if (focus)
-        QMetaObject::invokeMethod(focus, "copy");
+    QMetaObject::invokeMethod(editTarget(focus), "copy");
 }
 
 void BandForm::editSelectAll()
@@ -1090,8 +1142,8 @@ void BandForm::editSelectAll()
         page->SelectAll();
         return;
     }
-    if (focus)
-        QMetaObject::invokeMethod(focus, "selectAll");
+    if (QWidget* target = editTarget(focus))
+        QMetaObject::invokeMethod(target, "selectAll");
 }
 
 void BandForm::setBookmark()

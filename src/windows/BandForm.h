@@ -8,7 +8,6 @@
 #include <vector>
 
 class QAction;
-class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QToolBar;
@@ -17,10 +16,17 @@ namespace folianto {
 
 class Band;
 class Globals;
+class MarkerFile;
 class NavBar;
+class PaneRow;
 class Prompts;
 class SeitenpanelFrame;
 class Shell;
+
+// Whether "Kopieren" has something to copy in the focused control: the marked
+// range of a page, the selected text of a field, or a view that copies itself
+// whole (the contents tree).
+bool CopyAvailable(QWidget* focus);
 
 // The window in which one volume is read: menu bar and toolbar made from one
 // action list, the quick-select bar, the left pane with its panels, a splitter
@@ -96,7 +102,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
@@ -105,6 +110,9 @@ private:
     void createPanes();
     void firstShow();
     void relayout();
+    // The page host takes the page panel's width at the right, the left pane the rest.
+    void fitPanes();
+    void dragSplitter(int x);
     void fitCompactWindow();
     void ensureOnePage();
     void updatePageActions();
@@ -121,6 +129,7 @@ private:
     void searchBookPage();
     void setCoverIcon();
     void editCopy();
+    void updateEditActions();
     void editSelectAll();
     void setBookmark();
     void gotoBookmark();
@@ -128,16 +137,22 @@ private:
     void toggleQuickSelect(bool on);
     void selectQuickItem(int index);
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
+    // The marked-passage file of the volume (BandFormMarks.cpp): loaded when
+    // the window opens; saved when it closes, false when the user keeps the
+    // window open instead.
+    void loadMarks();
+    bool saveMarks();
 
     Globals& m_globals;
     Prompts& m_prompts;
     std::unique_ptr<Shell> m_ownShell;
     Shell* m_shell = nullptr;
     Band* m_band = nullptr;
+    std::unique_ptr<MarkerFile> m_markerFile;
     std::map<QString, QAction*> m_actions;
     QToolBar* m_toolbar = nullptr;
     NavBar* m_navBar = nullptr;
-    QSplitter* m_splitter = nullptr;
+    PaneRow* m_paneRow = nullptr;
     QStackedWidget* m_leftPane = nullptr;
     QWidget* m_pageHost = nullptr;
     SeitenpanelFrame* m_pagePanel = nullptr;
@@ -149,6 +164,7 @@ private:
     int m_trackbarLevel = 0;
     int m_pageMode = 3;
     int m_customWidth = 0;
+    int m_dragStartX = 0;
     bool m_compact = false;
     int m_savedMode = 3;
     int m_savedTrackbarPos = 2;

@@ -193,6 +193,17 @@ void InhaltFrame::createActions()
     connect(m_loadAction, &QAction::triggered, this, &InhaltFrame::LoadSelection);
     m_saveAction = m_menu->addAction(QStringLiteral("Auswahl speichern"));
     connect(m_saveAction, &QAction::triggered, this, &InhaltFrame::SaveSelection);
+    updateSelectionCommands();
+}
+
+// The restriction and saving work on the ticks: they are offered only while
+// the check boxes are on, and a restriction never outlives them.
+void InhaltFrame::updateSelectionCommands()
+{
+    m_checkBoxesAction->setChecked(m_checkBoxes);
+    m_restrictAction->setChecked(m_checkBoxes && m_restricted);
+    m_restrictAction->setEnabled(m_checkBoxes);
+    m_saveAction->setEnabled(m_checkBoxes);
 }
 
 void InhaltFrame::showContextMenu(const QPoint& at)
@@ -317,20 +328,28 @@ bool InhaltFrame::FindNextTitle(int fromNode)
 
 void InhaltFrame::SetCheckBoxes(bool shown)
 {
-    m_checkBoxesAction->setChecked(shown);
-    if (shown == m_checkBoxes)
+    if (shown == m_checkBoxes) {
+        updateSelectionCommands();
         return;
+    }
+    // The restriction comes from the ticks: it goes before they do, so that
+    // the volume is whole again and the restriction's command is not left on.
+    if (!shown && m_restricted)
+        SetRestricted(false);
     m_checkBoxes = shown;
     if (!shown)
         m_model->checkAll();
     m_model->setCheckBoxesShown(shown);
+    updateSelectionCommands();
 }
 
 void InhaltFrame::SetRestricted(bool restricted)
 {
-    m_restrictAction->setChecked(restricted);
-    if (restricted == m_restricted)
+    // Without check boxes there are no ticks to restrict to.
+    if (restricted == m_restricted || (restricted && !m_checkBoxes)) {
+        updateSelectionCommands();
         return;
+    }
     m_restricted = restricted;
     const Inhalt& contents = m_band.Contents();
     Fundstellen* selection = m_band.Selection();
@@ -344,14 +363,13 @@ void InhaltFrame::SetRestricted(bool restricted)
     } else {
         m_model->marks().ShowAll();
         palette.setColor(QPalette::Text, QApplication::palette(m_tree).color(QPalette::Text));
-        m_checkBoxes = true;
-        m_checkBoxesAction->setChecked(true);
         m_model->setCheckBoxesShown(true);
         if (selection)
             selection->SetAll();
     }
     m_tree->setPalette(palette);
     applyVisibility();
+    updateSelectionCommands();
     emit restrictionChanged(restricted, m_selectionName);
 }
 
@@ -400,6 +418,7 @@ bool InhaltFrame::LoadSelectionFrom(const QString& path)
         selection->SetName(m_selectionName);
     m_globals.SetAuswahlPath(WithTrailingSlash(file.absolutePath()));
     ShowLevel(1);
+    SetCheckBoxes(true);
     SetRestricted(true);
     return true;
 }

@@ -111,6 +111,7 @@ private:
     void currentChanged(const QModelIndex& current);
     void requestFocusedPage(bool toText);
     void applyVisibility();
+    void updateSelectionCommands();
     void showContextMenu(const QPoint& at);
     bool nodeShown(int node, std::vector<signed char>& cache) const;
 

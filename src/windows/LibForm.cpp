@@ -15,6 +15,7 @@
 #include "windows/BandButton.h"
 #include "windows/CoverLayout.h"
 #include "windows/LibInhaltFrame.h"
+#include "windows/LibRegisterFrame.h"
 #include "windows/NavBar.h"
 #include "windows/PathSelectionForm.h"
 #include "windows/PersonenFrame.h"
@@ -187,21 +188,30 @@ void LibForm::createNavBar()
     for (const PanelInfo& panel : Panels) {
         if (&panel == &Panels[0])
             continue;
-        if (&panel == &Panels[3]) {
-            m_personsPanel = new PersonenFrame(m_baende, m_globals, m_prompts, m_panels);
-            m_panels->addWidget(m_personsPanel);
-            connect(m_personsPanel, &PersonenFrame::openVolumeAt, this,
-                [this](Band* band, int page) { OpenVolumeAt(*band, page); });
-            continue;
-        }
         auto* page = new QLabel(QString::fromUtf8(panel.caption), m_panels);
         page->setObjectName(QString::fromLatin1(panel.name).replace(QLatin1String("Action"), QLatin1String("Frame")));
         page->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         page->setMargin(8);
         m_panels->addWidget(page);
     }
+    m_registerPanel = new LibRegisterFrame(m_baende, m_globals, m_prompts);
+    replacePanel(RegisterPanelIndex, m_registerPanel);
+    connect(m_registerPanel, &LibRegisterFrame::openVolumeAt, this,
+        [this](Band* band, int page) { OpenVolumeAt(*band, page); });
+    m_personsPanel = new PersonenFrame(m_baende, m_globals, m_prompts);
+    replacePanel(PersonsPanelIndex, m_personsPanel);
+    connect(m_personsPanel, &PersonenFrame::openVolumeAt, this,
+        [this](Band* band, int page) { OpenVolumeAt(*band, page); });
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
+}
+
+void LibForm::replacePanel(int index, QWidget* panel)
+{
+    QWidget* placeholder = m_panels->widget(index);
+    m_panels->insertWidget(index, panel);
+    m_panels->removeWidget(placeholder);
+    delete placeholder;
 }
 
 void LibForm::createButtons()
@@ -232,7 +242,7 @@ void LibForm::showPanel(int index)
         m_contentsPanel->RefreshOnShow();
     else
         m_contentsPanel->MarkScopeStale();
-    if (index == 3)
+    if (index == PersonsPanelIndex)
         m_personsPanel->PanelShown();
 }
 
@@ -252,8 +262,10 @@ void LibForm::OpenVolumeAt(Band& band, int page)
 void LibForm::changeEvent(QEvent* event)
 {
     // A minimized library gives back the contents no window needs.
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         m_contentsPanel->UnloadUnused();
+        m_registerPanel->UnloadUnused();
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -20,6 +20,7 @@ class BandButton;
 class Baende;
 class Globals;
 class LibInhaltFrame;
+class LibRegisterFrame;
 class NavBar;
 class PersonenFrame;
 class Prompts;
@@ -89,6 +90,7 @@ public:
     int shownPanel() const { return m_shownPanel; }
     NavBar* navBar() const { return m_navBar; }
     LibInhaltFrame* contentsPanel() const { return m_contentsPanel; }
+    LibRegisterFrame* registerPanel() const { return m_registerPanel; }
     PersonenFrame* personsPanel() const { return m_personsPanel; }
     QAction* panelAction(int index) const { return m_panelActions.at(static_cast<std::size_t>(index)); }
 
@@ -106,6 +108,10 @@ private:
     void createMenus();
     void createNavBar();
     void createButtons();
+    // Puts a research panel in the place of its placeholder.
+    void replacePanel(int index, QWidget* panel);
+    static constexpr int RegisterPanelIndex = 1;
+    static constexpr int PersonsPanelIndex = 3;
     void showPanel(int index);
     void volumeWindowClosed(BandButton* button);
     void cdWindowClosed(QWidget* window);
@@ -135,6 +141,7 @@ private:
     };
     std::vector<CDWindow> m_cdWindows;
     LibInhaltFrame* m_contentsPanel = nullptr;
+    LibRegisterFrame* m_registerPanel = nullptr;
     PersonenFrame* m_personsPanel = nullptr;
     NavBar* m_navBar = nullptr;
     QStackedWidget* m_panels = nullptr;

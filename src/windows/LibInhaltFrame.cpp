@@ -124,7 +124,30 @@ void LibInhaltFrame::BuildVolumeNodes()
     m_tree->setUpdatesEnabled(false);
     m_model->BuildVolumeNodes();
     ApplyScope();
+    fitColumns();
     m_tree->setUpdatesEnabled(true);
+}
+
+void LibInhaltFrame::fitColumns()
+{
+    // The volume rows decide: codes and page counts are known from the start,
+    // and an entry's count is never wider than its volume's. Entry titles run
+    // on over the title column and need no room here.
+    QStyleOptionViewItem option;
+    option.initFrom(m_tree);
+    QAbstractItemDelegate* delegate = m_tree->itemDelegate();
+    QHeaderView* header = m_tree->header();
+    int number = std::max(NumberColumnWidth, header->sectionSizeHint(LibInhaltModel::NumberColumn));
+    int pages = std::max(PagesColumnWidth, header->sectionSizeHint(LibInhaltModel::PagesColumn));
+    for (int row = 0; row < m_model->volumeCount(); ++row) {
+        const QModelIndex volume = m_model->indexOf({ row, LibInhaltModel::VolumeNode });
+        // The branch mark before the code takes one indentation.
+        number = std::max(number,
+            delegate->sizeHint(option, volume.siblingAtColumn(LibInhaltModel::NumberColumn)).width() + m_tree->indentation());
+        pages = std::max(pages, delegate->sizeHint(option, volume.siblingAtColumn(LibInhaltModel::PagesColumn)).width());
+    }
+    header->resizeSection(LibInhaltModel::NumberColumn, number);
+    header->resizeSection(LibInhaltModel::PagesColumn, pages);
 }
 
 bool LibInhaltFrame::inScope(int row) const

@@ -56,6 +56,7 @@ protected:
 private:
     bool inScope(int row) const;
     void openFocused();
+    void fitColumns();
 
     Prompts& m_prompts;
     std::unique_ptr<LibInhaltModel> m_model;

@@ -1,6 +1,7 @@
 #include "windows/NavBar.h"
 
 #include <QAction>
+#include <QScrollArea>
 #include <algorithm>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,12 +25,12 @@ int NavBar::groupSpacing() const
 void NavBar::setGroupCaption(int group, const QString& caption)
 {
     if (group >= 0 && group < groupCount())
-        m_groups[static_cast<std::size_t>(group)].header->setText(caption);
+        m_groups[static_cast<size_t>(group)].header->setText(caption);
 }
 
 QString NavBar::groupCaption(int group) const
 {
-    return group >= 0 && group < groupCount() ? m_groups[static_cast<std::size_t>(group)].header->text() : QString();
+    return group >= 0 && group < groupCount() ? m_groups[static_cast<size_t>(group)].header->text() : QString();
 }
 
 int NavBar::addGroup(const QString& caption)
@@ -75,10 +76,20 @@ void NavBar::addAction(int group, QAction* action)
 void NavBar::setGroupWidget(int group, QWidget* widget, bool stretch)
 {
     Group& g = m_groups.at(static_cast<std::size_t>(group));
-    widget->setParent(g.body);
-    g.items->addWidget(widget, stretch ? 1 : 0);
-    if (!stretch)
+    if (!stretch) {
+        // A group of controls keeps the room its layout needs: with too little
+        // height or width it scrolls instead of pressing them over one another.
+        auto* scroll = new QScrollArea(g.body);
+        scroll->setObjectName(widget->objectName() + QStringLiteral("Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        scroll->setWidget(widget);
+        g.items->addWidget(scroll, 0);
         return;
+    }
+    widget->setParent(g.body);
+    g.items->addWidget(widget, 1);
     // A group with a widget of its own takes the room the others leave.
     const int at = m_layout->indexOf(g.body);
     m_layout->setStretch(at, 1);

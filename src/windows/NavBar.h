@@ -20,14 +20,14 @@ public:
     explicit NavBar(QWidget* parent = nullptr);
 
     int addGroup(const QString& caption);
-    // Panels that report their state in a group's header (counts, loading).
-    void setGroupCaption(int group, const QString& caption);
-    QString groupCaption(int group) const;
     void addAction(int group, QAction* action);
     // The widget fills the group and, when `stretch`, takes the remaining
-    // height of the bar; otherwise the group keeps the widget's own height.
+    // height of the bar; otherwise the group keeps the widget's own height
+    // and scrolls when the bar has less room than that.
     void setGroupWidget(int group, QWidget* widget, bool stretch = true);
 
+    void setGroupCaption(int group, const QString& caption);
+    QString groupCaption(int group) const;
     bool isExpanded(int group) const;
     void setExpanded(int group, bool expanded);
     // Shows the action's item in the selected style and the group's others plain.

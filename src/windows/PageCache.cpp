@@ -1,5 +1,6 @@
 #include "windows/PageCache.h"
 
+#include "annotations/Marker.h"
 #include "app/Cp1252.h"
 #include "volume/Band.h"
 #include "volume/ImageLibrary.h"
@@ -49,12 +50,40 @@ PageLayout& PageCache::Layout(CachedPage& page, const PageGeometry& geometry, Te
     const DisplayFonts& fonts)
 {
     if (!page.layout || page.layoutWidth != geometry.width || page.layoutHeight != geometry.height) {
-        page.layout = LayoutPage(page.model, metrics, fonts, geometry, m_options);
+        // The marking state answers for one page at a time, and must be
+        // released again whatever happens while laying out.
+        struct MarkedPage
+        {
+            Marker* marker;
+            MarkedPage(Marker* m, int page) : marker(m) { if (marker) marker->BeginPage(page); }
+            ~MarkedPage() { if (marker) marker->EndPage(); }
+            MarkedPage(const MarkedPage&) = delete;
+            MarkedPage& operator=(const MarkedPage&) = delete;
+        };
+        Marker* marker = m_band && m_band->IsOpen() ? m_band->MarkerState() : nullptr;
+        const MarkedPage marked(marker, page.page);
+        LayoutCallbacks callbacks;
+        if (marker)
+            callbacks.markerColour = [marker](int atom) { return marker->ColourAt(atom); };
+        page.layout = LayoutPage(page.model, metrics, fonts, geometry, m_options, callbacks);
         page.layoutWidth = geometry.width;
         page.layoutHeight = geometry.height;
         ++m_layoutCount;
     }
     return *page.layout;
+}
+
+void PageCache::InvalidateLayout(int page)
+{
+    for (const auto& cached : m_pages)
+        if (cached->page == page)
+            cached->layout.reset();
+}
+
+void PageCache::InvalidateLayouts()
+{
+    for (const auto& cached : m_pages)
+        cached->layout.reset();
 }
 
 QImage PageCache::Picture(CachedPage& page, const QString& name)

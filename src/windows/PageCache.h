@@ -44,7 +44,11 @@ public:
     // The page, read and parsed when not cached.
     std::shared_ptr<CachedPage> Page(int page);
     // The page's layout for the geometry; laid out only when the size changed.
+    // The marker colours of its atoms come from the volume's marking state.
     PageLayout& Layout(CachedPage& page, const PageGeometry& geometry, TextMetrics& metrics, const DisplayFonts& fonts);
+    // After the marks changed: the pages are laid out again when next shown.
+    void InvalidateLayout(int page);
+    void InvalidateLayouts();
     QImage Picture(CachedPage& page, const QString& name);
 
     // How many times a page was laid out (for tests of the cache).

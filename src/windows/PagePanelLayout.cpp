@@ -124,6 +124,9 @@ PanelLayout ComputePanelLayout(const PanelLayoutInput& input)
     int offsetX = 0;
     int offsetY = 0;
     const bool narrowed = width - reserve < needed;
+    // Pages that fit the width but not beside the reserve keep the size their
+    // height gives them; the panel is then only as wide as they need.
+    bool heightLimited = false;
     if (narrowed) {
         const int narrowWidth = (width - 8) / columns - 8;
         if (narrowWidth <= 0) {
@@ -137,10 +140,12 @@ PanelLayout ComputePanelLayout(const PanelLayoutInput& input)
         if ((header + out.page.height() + 2) * rows + 2 > height) {
             out.sizeRequest = { narrowWidth, (height - 2) / rows - header - 2, false };
             out.page = PageSizeFor(out.sizeRequest);
+            heightLimited = out.page.width() < narrowWidth;
         }
-        offsetX = (width - (out.page.width() + 8) * columns - 8) / 2;
+        offsetX = heightLimited ? 0 : (width - (out.page.width() + 8) * columns - 8) / 2;
         offsetY = (height - (header + out.page.height() + 2) * rows - 2) / 2;
     }
+    const int blockWidth = (out.page.width() + 8) * columns + 8;
 
     int panelWidth = 0;
     int finalPanelHeight = panelHeight;
@@ -152,7 +157,7 @@ PanelLayout ComputePanelLayout(const PanelLayoutInput& input)
         finalPanelHeight = header + out.page.height() + 4;
         offsetX = offsetY = 0;
     } else {
-        panelWidth = (narrowed ? width : needed) + trackbarExtra;
+        panelWidth = (narrowed && !heightLimited ? width : blockWidth) + trackbarExtra;
     }
     if (mode == PageMode::HalfPage)
         offsetY = 0;

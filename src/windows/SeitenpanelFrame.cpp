@@ -7,6 +7,7 @@
 #include "display/PageQueries.h"
 #include "display/QtTextMetrics.h"
 #include "search/Fundstellen.h"
+#include "search/Lemmata.h"
 #include "volume/Band.h"
 #include "volume/HTMLStream.h"
 #include "volume/ImageLibrary.h"
@@ -15,7 +16,9 @@
 #include "volume/Unicode.h"
 #include "windows/CopyPages.h"
 #include "windows/Cursors.h"
+#include "windows/KeywordMenu.h"
 #include "windows/PageLinks.h"
+#include "windows/PageMarks.h"
 #include "windows/SeiteWidget.h"
 
 #include <QApplication>
@@ -155,6 +158,7 @@ SeitenpanelFrame::SeitenpanelFrame(QWidget* parent)
     setObjectName(QStringLiteral("Seitenpanel"));
     m_trackbar = new QSlider(Qt::Vertical, this);
     m_trackbar->setObjectName(QStringLiteral("Trackbar"));
+    setTrackbarOrientation(Qt::Vertical);
     m_trackbar->hide();
     connect(m_trackbar, &QSlider::valueChanged, this, &SeitenpanelFrame::trackbarMoved);
     ensureSlots(1);
@@ -298,6 +302,7 @@ void SeitenpanelFrame::LayoutPages(int mode, bool focus)
     if (mode == PageMode::NoPage) {
         hide();
         m_mode = mode;
+        emit layoutChanged();
         return;
     }
     const QSize available = m_availableSize();
@@ -342,13 +347,13 @@ void SeitenpanelFrame::LayoutPages(int mode, bool focus)
             geometry.levelHeights[0]);
         header->raise();
     }
-    if (m_layout.trackbar.isEmpty() || m_trackbarPos == TrackbarPos::None || m_trackbarPos == TrackbarPos::Hidden) {
-        m_trackbar->hide();
-    } else {
-        m_trackbar->setOrientation(m_layout.trackbar.width() > m_layout.trackbar.height() ? Qt::Horizontal : Qt::Vertical);
+    if (trackbarPlaced()) {
+        setTrackbarOrientation(m_layout.trackbar.width() > m_layout.trackbar.height() ? Qt::Horizontal : Qt::Vertical);
         m_trackbar->setGeometry(m_layout.trackbar);
         m_trackbar->raise();
     }
+    // A trackbar that had a range before (compact mode, no page) comes back with the layout.
+    m_trackbar->setVisible(trackbarPlaced() && m_trackbarWanted);
     assignPages();
     if (focus && FocusedPage())
         FocusedPage()->setFocus();
@@ -412,8 +417,31 @@ void SeitenpanelFrame::SetTrackbarRange(int first, int current, int last)
     m_trackbar->setValue(current);
     const int length = m_trackbar->orientation() == Qt::Vertical ? m_trackbar->height() : m_trackbar->width();
     m_trackbar->setPageStep(TrackbarPageSize(first, last, length));
-    if (!m_layout.trackbar.isEmpty() && m_trackbarPos != TrackbarPos::None && m_trackbarPos != TrackbarPos::Hidden)
+    m_trackbarWanted = true;
+    if (trackbarPlaced())
         m_trackbar->show();
+}
+
+void SeitenpanelFrame::HideTrackbar()
+{
+    m_trackbarWanted = false;
+    m_trackbar->hide();
+}
+
+bool SeitenpanelFrame::trackbarPlaced() const
+{
+    return !m_layout.pagesHidden && !m_layout.trackbar.isEmpty() && m_trackbarPos != TrackbarPos::None
+        && m_trackbarPos != TrackbarPos::Hidden;
+}
+
+void SeitenpanelFrame::setTrackbarOrientation(Qt::Orientation orientation)
+{
+    m_trackbar->setOrientation(orientation);
+    // The first page of the range lies at the top (or left) end, as the pages
+    // follow one another downwards: dragging down or pressing Down pages on.
+    const bool vertical = orientation == Qt::Vertical;
+    m_trackbar->setInvertedAppearance(vertical);
+    m_trackbar->setInvertedControls(vertical);
 }
 
 void SeitenpanelFrame::trackbarMoved(int value)
@@ -604,15 +632,13 @@ void SeitenpanelFrame::PageRelease(SeiteWidget& page, QMouseEvent& event)
     PageLayout* layout = layoutOf(page);
     if (!layout)
         return;
-    if (event.button() == Qt::LeftButton && page.Selection().SelectionStart() > 0) {
-        // The marking state and passage list come later; a temporary range stays for copying.
-        struct NoTarget : SelectionTarget
-        {
-            void AddMarkerRange(const CommittedSelection&) override { }
-            void AddPassage(const CommittedSelection&) override { }
-        } none;
-        if (m_pen != 1)
-            page.Selection().CommitSelection(page.Page()->model, *layout, page.PageNumber(), none);
+    // A coloured pen marks the selection for good; a temporary range stays for copying.
+    if (event.button() == Qt::LeftButton && page.Selection().SelectionStart() > 0 && m_pen != 1 && m_band) {
+        if (CommitPenSelection(*m_band, m_cache, page, m_pen))
+            RepaintPages(false);
+        layout = layoutOf(page);
+        if (!layout)
+            return;
     }
     if (!IsClick(m_pressAt, at))
         return;
@@ -627,8 +653,10 @@ void SeitenpanelFrame::PageRelease(SeiteWidget& page, QMouseEvent& event)
 
 void SeitenpanelFrame::click(SeiteWidget& page, const HitResult& hit, QPoint at)
 {
-    Q_UNUSED(at);
     switch (hit.Kind) {
+    case HitResult::KeywordArrow:
+        keywordEntriesMenu(page, hit, page.mapToGlobal(at) + QPoint(-16, 16));
+        return;
     case HitResult::Link: {
         if (hit.TargetPage > 0) {
             emit pageRequested(2, hit.TargetPage, false, 0, 0);
@@ -690,6 +718,28 @@ void SeitenpanelFrame::click(SeiteWidget& page, const HitResult& hit, QPoint at)
     default:
         return;
     }
+}
+
+// A register word on the page: the register entries for its first word.
+void SeitenpanelFrame::keywordEntriesMenu(SeiteWidget& page, const HitResult& hit, QPoint global)
+{
+    if (!m_band || !page.Page() || !m_band->HasRegister())
+        return;
+    const PageModel& model = page.Page()->model;
+    int first = hit.RangeFirst;
+    int last = hit.RangeLast;
+    if (first <= 0 || !ClampAtomRange(model.AtomCount(), first, last))
+        return;
+    QList<QByteArray> lines;
+    for (const QByteArray& line : ExtractRange(model, first, last, false))
+        lines << NormaliseExtractedLine(line);
+    const QList<QByteArray> words = KeywordWordList(lines);
+    if (words.isEmpty())
+        return;
+    QMenu menu(this);
+    FillKeywordEntries(menu, m_band->Register(), { words.front() }, -1,
+        [this](int target) { emit pageRequested(2, target, true, 0, 0); });
+    menu.exec(global);
 }
 
 void SeitenpanelFrame::showPreview(const QByteArray& name, QPoint global)
@@ -802,6 +852,21 @@ void SeitenpanelFrame::HeaderClicked(int, int area)
     emit headerCommand(area);
 }
 
+QList<QByteArray> SeitenpanelFrame::MarkedLines(SeiteWidget& page)
+{
+    if (!page.Page())
+        return {};
+    const PageModel& model = page.Page()->model;
+    int first = page.Selection().SelectionStart();
+    int last = page.Selection().SelectionEnd();
+    if (first <= 0 || !ClampAtomRange(model.AtomCount(), first, last))
+        return {};
+    QList<QByteArray> lines;
+    for (const QByteArray& line : ExtractRange(model, first, last, false))
+        lines << NormaliseExtractedLine(line);
+    return lines;
+}
+
 QString SeitenpanelFrame::SelectionText()
 {
     SeiteWidget* page = FocusedPage();
@@ -896,9 +961,15 @@ void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)
     if (QAction* copy = windowAction(0))
         menu.addAction(copy);
     menu.addAction(QStringLiteral("&Seiten kopieren ..."), this, &SeitenpanelFrame::CopyPages);
-    // The marking state and the passages arrive later: the marking entries stay disabled.
+    // Commenting belongs to the passages panel, which is not there yet.
     menu.addAction(QStringLiteral("&Markierung &kommentieren ..."))->setEnabled(false);
-    menu.addAction(QStringLiteral("Markierung &löschen"))->setEnabled(false);
+    const QPoint at = page.mapFromGlobal(global);
+    QAction* deleteMark = menu.addAction(QStringLiteral("Markierung &löschen"));
+    deleteMark->setEnabled(m_band && HasColouredMarkAt(*m_band, page, at));
+    connect(deleteMark, &QAction::triggered, this, [this, &page, at] {
+        if (m_band && DeleteMarkingAt(*m_band, m_cache, page, at))
+            RepaintPages(false);
+    });
     for (int index : { 1, 2 }) {
         if (QAction* a = windowAction(index))
             menu.addAction(a);
@@ -912,6 +983,9 @@ void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)
             menu.addAction(windowAction(index));
     }
     menu.addSeparator();
+    if (page.HasMarkedRange() && m_band && m_band->HasRegister())
+        AddKeywordSearchMenu(menu, m_band->Register(), KeywordWordList(MarkedLines(page)),
+            [this](int target) { emit pageRequested(2, target, true, 0, 0); });
     QAction* hits = menu.addAction(QStringLiteral("&Fundstellenliste aufbauen"));
     hits->setVisible(page.HasMarkedRange());
     hits->setEnabled(false); // the search panel comes later

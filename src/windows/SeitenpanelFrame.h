@@ -46,7 +46,10 @@ public:
     void ShowPage(int page);
     void LayoutPages(int mode, bool focus);
     void SetTrackbarPosition(int position);
+    // Gives the trackbar its range and shows it wherever the layout places it
+    // (also after later layouts); HideTrackbar takes it away until the next range.
     void SetTrackbarRange(int first, int current, int last);
+    void HideTrackbar();
     void SetPen(int pen);
     void RepaintPages(bool focusedOnly);
     void SetShowBookPages(bool on);
@@ -76,6 +79,8 @@ public:
 
     // The focused page's marked text with its citation as the last line; empty without a marked range.
     QString SelectionText();
+    // The marked text of a page as plain lines, without the citation.
+    QList<QByteArray> MarkedLines(SeiteWidget& page);
     void CopySelection();
     void ClosePreview();
     void CloseHint();
@@ -133,10 +138,13 @@ private:
     void assignPages();
     void showInSlot(int slot, int page);
     void updateHeaderPlace(int slot, QPoint pagePoint);
+    void keywordEntriesMenu(SeiteWidget& page, const HitResult& hit, QPoint global);
     void click(SeiteWidget& page, const HitResult& hit, QPoint at);
     void showPreview(const QByteArray& name, QPoint global);
     void showHint(const QByteArray& text, int pageWidth, int fontHeight, QPoint global);
     void trackbarMoved(int value);
+    bool trackbarPlaced() const;
+    void setTrackbarOrientation(Qt::Orientation orientation);
 
     Band* m_band = nullptr;
     std::unique_ptr<QtTextMetrics> m_metrics;
@@ -148,6 +156,7 @@ private:
     PanelLayout m_layout;
     QSlider* m_trackbar = nullptr;
     int m_trackbarPos = TrackbarPos::None;
+    bool m_trackbarWanted = false; // a range was given and not taken away since
     int m_focused = -1;
     int m_current = 0;
     int m_mode = -1;

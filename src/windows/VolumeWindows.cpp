@@ -4,6 +4,7 @@
 #include "volume/Band.h"
 #include "windows/BandForm.h"
 #include "windows/InhaltFrame.h"
+#include "windows/LemmataFrame.h"
 #include "windows/LibForm.h"
 #include "windows/NavBar.h"
 #include "windows/EditMRU.h"
@@ -19,16 +20,54 @@ namespace folianto {
 
 namespace {
 
-// A command of the window that runs the panel's own command and shows its state.
+// A command of the window that runs the panel's own command and shows its
+// state: ticked and enabled as the panel's command is.
 void bindToPanel(QAction* windowAction, QAction* panelAction)
 {
     if (!windowAction || !panelAction)
         return;
-    windowAction->setEnabled(true);
+    windowAction->setEnabled(panelAction->isEnabled());
     windowAction->setCheckable(panelAction->isCheckable());
     windowAction->setChecked(panelAction->isChecked());
-    QObject::connect(windowAction, &QAction::triggered, panelAction, [panelAction] { panelAction->trigger(); });
+    QObject::connect(windowAction, &QAction::triggered, panelAction, [windowAction, panelAction] {
+        panelAction->trigger();
+        // A command the panel refused keeps the panel's state.
+        windowAction->setChecked(panelAction->isChecked());
+    });
     QObject::connect(panelAction, &QAction::toggled, windowAction, &QAction::setChecked);
+    QObject::connect(panelAction, &QAction::changed, windowAction,
+        [windowAction, panelAction] { windowAction->setEnabled(panelAction->isEnabled()); });
+}
+
+// The register panel, for volumes whose register has entries; it follows
+// the contents panel's restriction of the volume.
+void AddRegisterPanel(BandForm& window, Band& band, InhaltFrame& contents)
+{
+    if (!band.HasRegister())
+        return;
+    auto* reg = new LemmataFrame(band);
+    window.SetLeftPanel(BandForm::RegisterPanel, reg);
+    QObject::connect(reg, &LemmataFrame::pageRequested, &window,
+        [&window, reg](int page, bool toText) { window.RequestPage(reg, 2, toText, 0, 0, page); });
+    QObject::connect(&contents, &InhaltFrame::restrictionChanged, reg, [reg] { reg->FillList(); });
+    // The "&Register" menu offers each keyword group on its own.
+    QObject::connect(reg, &LemmataFrame::groupsKnown, &window, [&window, reg](const QStringList& names) {
+        QMenu* menu = nullptr;
+        for (QAction* entry : window.menuBar()->actions())
+            if (entry->text() == QLatin1String("&Register"))
+                menu = entry->menu();
+        if (!menu)
+            return;
+        for (int g = 0; g < names.size(); ++g) {
+            QAction* group = menu->addAction(names[g]);
+            group->setData(g + 1);
+            QObject::connect(group, &QAction::triggered, reg, [&window, reg, g] {
+                window.action(QStringLiteral("RegisterAction"))->trigger();
+                reg->ShowSingleGroup(g);
+            });
+        }
+    });
+    reg->Init();
 }
 
 // Closes the tables panel's picture preview when its window loses the focus.
@@ -126,6 +165,7 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
     contents->BuildTree();
     if (window->CurrentPage() > 0)
         contents->SelectPageEntry(window->CurrentPage());
+    AddRegisterPanel(*window, band, *contents);
     return window;
 }
 

@@ -188,7 +188,9 @@ TEST(BandOpen, OpenCreatesTheReadersAndCloseIsSafeAtAnyTime)
     PutFile(dir.path(), QStringLiteral("DATA/TEXT.DKI"), pages(3));
     Band band(dir.path());
     band.Close(); // never opened
-    EXPECT_EQ(band.PageCount(), 0);
+    // Read from the page text's header, without opening the volume.
+    EXPECT_EQ(band.PageCount(), 3);
+    EXPECT_EQ(band.PageStream(), nullptr);
     band.Open();
     ASSERT_TRUE(band.IsOpen());
     ASSERT_NE(band.PageStream(), nullptr);
@@ -233,7 +235,7 @@ TEST(BandOpen, SelectedPageNavigation)
     PutFile(dir.path(), QStringLiteral("Data/Text.dki"), pages(6));
     Band band(dir.path());
     // Not open: every page counts as selected.
-    EXPECT_EQ(band.LastSelectedPage(), 1); // no page count yet
+    EXPECT_EQ(band.LastSelectedPage(), 6); // the count from the page text's header
     band.Open();
     EXPECT_EQ(band.LastSelectedPage(), 6);
     band.Selection()->Clear();

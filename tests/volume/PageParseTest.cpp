@@ -5,6 +5,8 @@
 #include "volume/PageTokens.h"
 #include "volume/SeitenStream.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -327,4 +329,32 @@ TEST(SeitenStream, CountsAndOffsetsAreCheckedAgainstTheFile)
         EXPECT_FALSE(stream.ReadPage(1, record));
         EXPECT_EQ(record.text, Bytes({ 3 }));
     }
+}
+
+TEST(SeitenStream, StoredPageCountAgreesWithTheOpenedStream)
+{
+    const QByteArray good = NewFormatFile(3, { WordToken("a") + Bytes({ 3 }), Bytes({ 3 }) });
+    const QByteArray old = OldFormatFile({ Bytes({ 3 }), Bytes({ 3 }), Bytes({ 3 }) });
+    const std::pair<const char*, QByteArray> files[] = {
+        { "new format", good },
+        { "old format", old },
+        { "table beyond the file", good.left(15) },
+        { "huge count", QByteArray(good).replace(8, 4, Le32(0x40000000)) },
+        { "negative count", QByteArray(good).replace(8, 4, Le32(-1)) },
+        { "two bytes", Bytes({ 1, 2 }) },
+        { "empty", QByteArray() },
+    };
+    QTemporaryDir dir;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(SeitenStream::StoredPageCount(path), streamOf(bytes).PageCount());
+    }
+    EXPECT_EQ(SeitenStream::StoredPageCount(dir.filePath("new format")), 2);
+    EXPECT_EQ(SeitenStream::StoredPageCount(dir.filePath("old format")), 3);
+    EXPECT_EQ(SeitenStream::StoredPageCount(dir.filePath("missing")), 0);
 }

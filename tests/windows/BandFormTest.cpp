@@ -8,6 +8,7 @@
 #include "windows/BandForm.h"
 #include "windows/ReadingVolume.h"
 #include "windows/SeiteWidget.h"
+#include "windows/PaneRow.h"
 #include "windows/SeitenpanelFrame.h"
 
 #include <QAction>
@@ -18,8 +19,13 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace folianto;
 using folianto::testing::TempSettings;
@@ -28,11 +34,23 @@ namespace {
 
 constexpr int Pages = 60;
 
+// Scripted prompts that also let a test look at the window while a question is open.
+struct ObservedPrompts : folianto::testing::ScriptedPrompts
+{
+    std::function<void()> whileAsked;
+    OnceAnswer ShowOnce(const OnceQuestion& question) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return ScriptedPrompts::ShowOnce(question);
+    }
+};
+
 struct ReadingWindow
 {
     TempSettings temp;
     std::unique_ptr<AppCore> core;
-    folianto::testing::ScriptedPrompts prompts;
+    ObservedPrompts prompts;
     std::unique_ptr<Band> band;
     std::unique_ptr<BandForm> form;
 
@@ -297,11 +315,127 @@ TEST(BandForm, CompactModeRestoresTheWindow)
     EXPECT_EQ(w.form->PageMode(), PageMode::TwoPages);
     EXPECT_EQ(w.panel().TrackbarPosition(), TrackbarPos::Right);
 
+    // The trackbar is back with the layout, before any page is turned.
+    EXPECT_TRUE(w.panel().Trackbar()->isVisible());
+
     // Answering No leaves the view unchanged.
     w.prompts.onceAnswers.push_back({ false, false });
     w.trigger("CompactAction");
     EXPECT_FALSE(w.form->IsCompact());
     EXPECT_FALSE(w.form->action("CompactAction")->isChecked());
+}
+
+TEST(BandForm, CompactIsTickedOnlyOnceCompactModeIsEntered)
+{
+    ReadingWindow w;
+    QAction* compact = w.form->action("CompactAction");
+    std::vector<bool> tickedWhileAsked;
+    w.prompts.whileAsked = [&] { tickedWhileAsked.push_back(compact->isChecked()); };
+    for (const bool yes : { false, true }) {
+        w.prompts.onceAnswers.push_back({ yes, false });
+        compact->trigger();
+        EXPECT_EQ(compact->isChecked(), yes);
+        EXPECT_EQ(w.form->IsCompact(), yes);
+    }
+    EXPECT_EQ(tickedWhileAsked, std::vector<bool>({ false, false }));
+
+    // A double click on the page leaves compact mode; the trackbar comes back at once.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPoint(20, 20), w.focused().mapToGlobal(QPoint(20, 20)),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w.focused(), &twice);
+    w.panel().HandlePendingDoubleClick();
+    EXPECT_FALSE(w.form->IsCompact());
+    EXPECT_FALSE(compact->isChecked());
+    EXPECT_EQ(w.form->PageMode(), PageMode::OnePage);
+    EXPECT_TRUE(w.panel().Trackbar()->isVisible());
+}
+
+// The trackbar's first page lies at the top: pressing Down, or clicking below
+// the knob, turns pages forward.
+TEST(BandForm, TrackbarRunsDownwards)
+{
+    ReadingWindow w;
+    QSlider* trackbar = w.panel().Trackbar();
+    ASSERT_TRUE(trackbar->isVisible());
+    ASSERT_EQ(trackbar->orientation(), Qt::Vertical);
+    EXPECT_EQ(trackbar->value(), 1);
+    EXPECT_EQ(trackbar->minimum(), 1);
+    QTest::keyClick(trackbar, Qt::Key_Down);
+    EXPECT_EQ(w.form->CurrentPage(), 2);
+    QTest::mouseClick(trackbar, Qt::LeftButton, Qt::NoModifier, QPoint(trackbar->width() / 2, trackbar->height() - 5));
+    const int forward = w.form->CurrentPage();
+    EXPECT_GT(forward, 2);
+    QTest::mouseClick(trackbar, Qt::LeftButton, Qt::NoModifier, QPoint(trackbar->width() / 2, 5));
+    EXPECT_LT(w.form->CurrentPage(), forward);
+    // The knob of the first page stands at the top, that of the last page at the bottom.
+    QStyleOptionSlider option;
+    option.initFrom(trackbar);
+    option.orientation = Qt::Vertical;
+    option.minimum = trackbar->minimum();
+    option.maximum = trackbar->maximum();
+    option.upsideDown = !trackbar->invertedAppearance();
+    option.sliderPosition = Pages;
+    option.sliderValue = Pages;
+    option.subControls = QStyle::SC_SliderHandle;
+    const QRect lastKnob = trackbar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, trackbar);
+    option.sliderPosition = option.sliderValue = 1;
+    const QRect firstKnob = trackbar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, trackbar);
+    EXPECT_LT(firstKnob.center().y(), trackbar->height() / 4);
+    EXPECT_GT(lastKnob.center().y(), trackbar->height() * 3 / 4);
+}
+
+// At 1600 x 1000 the pages stand at the right, as wide as they need; the left
+// pane takes the rest, and all of it without a page.
+TEST(BandForm, TheLeftPaneTakesTheRoomThePagesLeave)
+{
+    ReadingWindow w;
+    w.form->resize(1600, 1000);
+    QApplication::processEvents();
+    QWidget* left = w.form->findChild<QWidget*>("LeftPane");
+    QWidget* host = w.form->findChild<QWidget*>("PageHost");
+    QWidget* row = w.form->findChild<QWidget*>("PaneRow");
+    ASSERT_TRUE(left && host && row);
+    for (const char* mode : { "EineSeiteAction", "ZweiSeitenAction", "HalbeSeiteAction", "KeineSeiteAction" }) {
+        SCOPED_TRACE(mode);
+        w.trigger(mode);
+        QApplication::processEvents();
+        if (w.form->PageMode() == PageMode::NoPage) {
+            EXPECT_FALSE(host->isVisible());
+            EXPECT_EQ(left->geometry(), QRect(0, 0, row->width(), row->height()));
+            continue;
+        }
+        EXPECT_EQ(host->width(), w.panel().width());
+        EXPECT_EQ(host->geometry().right(), row->width() - 1);
+        EXPECT_EQ(left->width(), row->width() - SplitterWidth - host->width());
+        EXPECT_EQ(w.panel().CurrentLayout().panel.width(), host->width());
+        if (w.form->PageMode() == PageMode::OnePage) {
+            EXPECT_GT(left->width(), 700);
+        }
+    }
+
+    // A narrower window: one page keeps its width, the left pane gives way.
+    w.trigger("EineSeiteAction");
+    const int pageWidth = host->width();
+    w.form->resize(1000, 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(host->width(), pageWidth);
+    EXPECT_EQ(left->width(), row->width() - SplitterWidth - pageWidth);
+
+    // Dragging the splitter 100 pixels to the left widens the page panel by as much.
+    QWidget* splitter = w.form->findChild<QWidget*>("Splitter");
+    ASSERT_NE(splitter, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 50), splitter->mapToGlobal(QPointF(2, 50)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(-98, 50), splitter->mapToGlobal(QPointF(-98, 50)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-98, 50), splitter->mapToGlobal(QPointF(-98, 50)),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &release);
+    EXPECT_EQ(w.form->PageMode(), PageMode::KeepWidth);
+    EXPECT_EQ(host->width(), pageWidth + 100);
+    EXPECT_EQ(left->width(), row->width() - SplitterWidth - pageWidth - 100);
 }
 
 TEST(BandForm, StoredPlacementIsPulledOnScreen)

@@ -10,9 +10,13 @@
 #include "volume/SelectionFile.h"
 #include "windows/EditMRU.h"
 #include "windows/InhaltFrame.h"
+#include "windows/NavBar.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -191,4 +195,40 @@ TEST(InhaltFrame, SelectionFilesRoundTripAndRefuseAnotherTree)
     EXPECT_FALSE(frame.LoadSelectionFrom(path));
     EXPECT_EQ(volume.prompts.shown, QStringList({ "Problem: " + SelectionFile::LoadFailedMessage(path) }));
     EXPECT_EQ(frame.model()->marks().StateDigits(), QByteArray("4222200"));
+}
+
+// In a small pane the search group's controls keep their size and scroll
+// rather than lie over one another. The volume window places its left pane
+// without regard to the pane's minimum size, as the holder here does.
+TEST(InhaltFrame, SearchControlsNeverOverlapInASmallPane)
+{
+    OpenVolume volume;
+    InhaltFrame& frame = *volume.frame;
+    QWidget holder;
+    holder.resize(400, 600);
+    frame.setParent(&holder);
+    holder.show();
+    frame.navBar()->setExpanded(0, true);
+    QWidget* search = frame.keywordsEdit()->parentWidget();
+    const QList<QWidget*> controls = { frame.keywordsEdit(), frame.undButton(), frame.tolerantBox(), frame.caseBox(),
+        search->findChild<QPushButton*>() };
+    for (const QSize size : { QSize(400, 600), QSize(260, 170), QSize(150, 120) }) {
+        SCOPED_TRACE(size.width());
+        frame.setGeometry(QRect(QPoint(0, 0), size));
+        frame.show();
+        QApplication::processEvents();
+        std::vector<QRect> rects;
+        for (QWidget* control : controls) {
+            ASSERT_NE(control, nullptr);
+            rects.emplace_back(control->mapTo(search, QPoint(0, 0)), control->size());
+            EXPECT_GE(control->height(), control->minimumSizeHint().height());
+        }
+        for (QLabel* label : search->findChildren<QLabel*>())
+            rects.emplace_back(label->mapTo(search, QPoint(0, 0)), label->size());
+        for (std::size_t a = 0; a < rects.size(); ++a) {
+            for (std::size_t b = a + 1; b < rects.size(); ++b)
+                EXPECT_FALSE(rects[a].intersects(rects[b])) << a << " " << b;
+        }
+    }
+    frame.setParent(nullptr);
 }

@@ -1,3 +1,4 @@
+#include "windows/ReadingVolume.h"
 #include "windows/VolumeFixture.h"
 
 #include "app/BandUserData.h"
@@ -12,6 +13,8 @@
 #include "windows/SuchbereichFrame.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QTreeView>
@@ -199,4 +202,44 @@ TEST(LibInhaltFrame, EnterOpensTheVolumeAtTheFocusedEntry)
     QCoreApplication::sendEvent(&tree, &ctrlEnter);
     EXPECT_FALSE(tree.isExpanded(model.index(lexikon, 0)));
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// At the first start nothing is loaded and nothing remembered: the page counts
+// come from the page texts' headers, and the columns are as wide as the codes
+// and counts need.
+TEST(LibInhaltFrame, CodesAndPageCountsShowInFullFromTheStart)
+{
+    TempSettings temp;
+    auto core = temp.core();
+    ScriptedPrompts prompts;
+    const QString root = temp.dir.filePath("Bibliothek");
+    writeVolume(root + "/Lexikon", novels(2));
+    ASSERT_TRUE(WriteReadingVolume(root + "/Lexikon", 1234));
+    core->globals().SetHDPath(root);
+    Baende baende(&core->globals());
+    LibInhaltFrame frame(baende, core->globals(), prompts);
+    frame.resize(500, 700);
+    LibInhaltModel& model = *frame.model();
+    int lexikon = -1;
+    for (int row = 0; row < model.volumeCount(); ++row) {
+        if (model.index(row, 0).data().toString() == QLatin1String("Lexikon"))
+            lexikon = row;
+    }
+    ASSERT_GE(lexikon, 0);
+    EXPECT_EQ(model.index(lexikon, LibInhaltModel::PagesColumn).data().toString(), QStringLiteral("1.234"));
+    EXPECT_FALSE(model.entriesLoaded(lexikon));
+    EXPECT_FALSE(baende.ByCode("Lexikon")->IsOpen());
+
+    QFont bold = frame.tree()->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QHeaderView& header = *frame.tree()->header();
+    for (int row = 0; row < model.volumeCount(); ++row) {
+        const QString code = model.index(row, LibInhaltModel::NumberColumn).data().toString();
+        const QString pages = model.index(row, LibInhaltModel::PagesColumn).data().toString();
+        EXPECT_GE(header.sectionSize(LibInhaltModel::NumberColumn),
+            metrics.horizontalAdvance(code) + frame.tree()->indentation())
+            << code.toStdString();
+        EXPECT_GE(header.sectionSize(LibInhaltModel::PagesColumn), metrics.horizontalAdvance(pages));
+    }
 }

@@ -3,6 +3,7 @@
 #include "windows/PageLinks.h"
 #include "windows/PagePanelLayout.h"
 #include "windows/PageSlots.h"
+#include "windows/PaneRow.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,73 @@ TEST(PanelLayout, NoPageHidesThePanelAndRowsShrinkUntilTheyFit)
     // Headers lie directly above their pages.
     const PanelLayout two = ComputePanelLayout(In(PageMode::TwoPages, 1000, 800));
     EXPECT_EQ(two.headerRect(1), QRect(504, 33, 488, 19));
+}
+
+// The page panel takes the width its pages need and stands at the right; the
+// left pane gets the rest of the row (the row is the window without the
+// quick-select bar, 930 pixels high; trackbar at the right).
+TEST(PanelLayout, TheLeftPaneTakesWhatThePagesLeave)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int rowWidth;
+        int panelWidth; // 0: no page panel
+        int leftWidth;  // 0: no left pane
+    };
+    const Case cases[] = {
+        // Pages of (930 - 2) - 19 - 2 = 907 pixels are 620 wide: N = 636, plus the trackbar.
+        { "one page, wide", PageMode::OnePage, 1556, 662, 1556 - 5 - 662 },
+        { "one page, narrow", PageMode::OnePage, 956, 662, 956 - 5 - 662 },
+        // Two pages need (620 + 8) * 2 + 8 = 1264 beside the reserve of 240.
+        { "two pages, wide", PageMode::TwoPages, 1556, 1290, 1556 - 5 - 1290 },
+        // Not in 1275 - 26 - 240: narrowed to the whole row, no left pane.
+        { "two pages, narrowed", PageMode::TwoPages, 1280, 1275, 0 },
+        // They fit 1469 but not beside the reserve: they keep their size, and the
+        // left pane gets what they leave instead of empty margins around them.
+        { "two pages, beside a narrow left pane", PageMode::TwoPages, 1500, 1290, 1500 - 5 - 1290 },
+        // Twice the height: 1837 pixels high, 1256 wide, N = 1272.
+        { "half page", PageMode::HalfPage, 1556, 1298, 1556 - 5 - 1298 },
+        { "no page", PageMode::NoPage, 1556, 0, 1556 },
+        { "no page, narrow", PageMode::NoPage, 700, 0, 700 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PanelLayout layout = ComputePanelLayout(In(c.mode, c.rowWidth - SplitterWidth, 930, TrackbarPos::Right));
+        PaneInput input;
+        input.rowWidth = c.rowWidth;
+        input.rowHeight = 930;
+        input.pageWidth = layout.panel.width();
+        input.pageShown = !layout.panelHidden;
+        const PaneGeometry panes = PlacePanes(input);
+        EXPECT_EQ(panes.pageHost.width(), c.panelWidth);
+        EXPECT_EQ(panes.left.width(), c.leftWidth);
+        if (c.panelWidth > 0) {
+            EXPECT_EQ(panes.pageHost.right(), c.rowWidth - 1) << "the pages stand at the right";
+            EXPECT_EQ(panes.splitter.right() + 1, panes.pageHost.left());
+        } else {
+            EXPECT_TRUE(panes.splitter.isEmpty());
+        }
+        if (c.leftWidth > 0) {
+            EXPECT_EQ(panes.left.right() + 1, panes.splitter.isEmpty() ? c.rowWidth : panes.splitter.left());
+        }
+        if (c.mode == PageMode::OnePage) {
+            EXPECT_GE(panes.left.width(), PanelLayout::Reserve - PanelLayout::TrackbarThickness - SplitterWidth);
+        }
+    }
+
+    // Compact: the page from the left edge; a left pane shown lies in front of it.
+    PaneInput compact;
+    compact.rowWidth = 700;
+    compact.rowHeight = 930;
+    compact.pageWidth = 547;
+    compact.compact = true;
+    compact.leftShown = false;
+    EXPECT_EQ(PlacePanes(compact).pageHost, QRect(0, 0, 547, 930));
+    EXPECT_TRUE(PlacePanes(compact).left.isEmpty());
+    compact.leftShown = true;
+    EXPECT_EQ(PlacePanes(compact).left, QRect(0, 0, 700, 930));
 }
 
 TEST(PanelLayout, TrackbarPageSizeAndClickRule)

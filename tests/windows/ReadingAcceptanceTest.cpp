@@ -115,6 +115,6 @@ TEST(Reading, ADictionaryFromTheLibrary)
         EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path), "PNG"));
     }
     form->close();
-    // The window is deleted on close: now, while its volume still exists.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The closed window deletes itself later; it must go while its volume still exists.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,0 +1,103 @@
+#include "annotations/FakeVolume.h"
+
+#include "annotations/Marker.h"
+#include "annotations/MarkerFile.h"
+#include "annotations/Stellen.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace folianto;
+using namespace folianto::testing;
+
+namespace {
+
+struct Window
+{
+    FakeVolume& volume;
+    Stellen table { Stellen::MarkKind };
+    Marker marker;
+    ScriptedPrompts prompts;
+
+    explicit Window(FakeVolume& v) : volume(v) { table.SetBand(&volume); }
+    void mark(int page, int first, int last, const char* colour)
+    {
+        PassageValues values;
+        values.page = page;
+        values.first = first;
+        values.last = last;
+        values.colour = colour;
+        table.AddPassage(values);
+    }
+};
+
+}
+
+TEST(MarkerFile, MarksSurviveClosingAndOpening)
+{
+    QTemporaryDir dir;
+    FakeVolume volume;
+    // The marker folder is made when missing.
+    const QString path = dir.filePath(QStringLiteral("Stellen/Stellen.tq05"));
+    {
+        Window first(volume);
+        MarkerFile file(path);
+        EXPECT_EQ(file.AutoLoad(first.table, first.marker, first.prompts), PassageLoad::Missing);
+        EXPECT_TRUE(file.MayOverwrite());
+        EXPECT_EQ(file.AutoSave(first.table, first.prompts), MarkerFile::Saved::Nothing);
+        first.mark(2, 1, 3, "rot");
+        first.mark(1, 5, 5, "gelb");
+        EXPECT_EQ(file.AutoSave(first.table, first.prompts), MarkerFile::Saved::Saved);
+    }
+    Window second(volume);
+    MarkerFile file(path);
+    EXPECT_EQ(file.AutoLoad(second.table, second.marker, second.prompts), PassageLoad::Loaded);
+    EXPECT_EQ(second.marker.Entries(),
+        (std::vector<MarkEntry> { { 1, 5, 5, MarkColour::Yellow }, { 2, 1, 3, MarkColour::Red } }));
+    EXPECT_FALSE(second.table.Modified());
+    EXPECT_TRUE(second.prompts.shown.isEmpty());
+}
+
+// A file that was not loaded may hold someone's marks: it is never written over.
+TEST(MarkerFile, AFileNotLoadedIsNeverOverwritten)
+{
+    const char* const headers[] = { "$$band=6$build=300000$\r\n", "$$band=5$build=2$\r\n" };
+    for (const char* header : headers) {
+        QTemporaryDir dir;
+        FakeVolume volume;
+        const QString path = dir.filePath(QStringLiteral("Stellen.tq05"));
+        const QByteArray theirs = QByteArray(header) + "3\t\t\t\t\trot\t\t\tfremd\t\t1\t1\r\n";
+        ASSERT_TRUE(WriteBytes(path, theirs));
+        Window window(volume);
+        MarkerFile file(path);
+        EXPECT_NE(file.AutoLoad(window.table, window.marker, window.prompts), PassageLoad::Loaded);
+        EXPECT_FALSE(file.MayOverwrite());
+        window.mark(1, 1, 1, "blau");
+        window.prompts.shown.clear();
+        EXPECT_EQ(file.AutoSave(window.table, window.prompts), MarkerFile::Saved::SavedElsewhere);
+        EXPECT_EQ(ReadBytes(path), theirs);
+        EXPECT_EQ(file.FileName(), dir.filePath(QStringLiteral("Stellen (2).tq05")));
+        EXPECT_TRUE(ReadBytes(file.FileName()).startsWith("$$band=5$build=300000$"));
+        ASSERT_EQ(window.prompts.shown.size(), 1);
+        EXPECT_TRUE(window.prompts.shown.first().startsWith(QStringLiteral("Hinweis: ")));
+    }
+}
+
+TEST(MarkerFile, FailedSaveIsToldAndKeepsTheChanges)
+{
+    QTemporaryDir dir;
+    FakeVolume volume;
+    Window window(volume);
+    // A folder that cannot be made: a file of that name is in the way.
+    ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("Datei")), "x"));
+    MarkerFile file(dir.filePath(QStringLiteral("Datei/Stellen.tq05")));
+    window.mark(1, 1, 1, "rot");
+    EXPECT_EQ(file.AutoSave(window.table, window.prompts), MarkerFile::Saved::Failed);
+    EXPECT_TRUE(window.table.Modified());
+    ASSERT_EQ(window.prompts.shown.size(), 1);
+    EXPECT_EQ(window.prompts.shown.first(),
+        QStringLiteral("Problem: Die Datei %1 konnte nicht gespeichert werden.").arg(file.FileName()));
+}
