@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,9 +84,12 @@ PersonenFrame::PersonenFrame(Baende& baende, Globals& globals, Prompts& prompts,
 
 PersonenFrame::~PersonenFrame()
 {
-    if (m_cancel)
+    if (m_watcher.isRunning()) {
+        // The end of the load is not told any more: the cursor is given back here.
         m_cancel->store(true);
-    m_watcher.waitForFinished();
+        m_watcher.waitForFinished();
+        QApplication::restoreOverrideCursor();
+    }
     if (m_grid)
         m_grid->Grid()->DetachTable();
 }

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace folianto {
 
@@ -83,13 +84,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowDeactivate)
+        if (event->type() == QEvent::WindowDeactivate && m_tabs)
             m_tabs->ClosePreview();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    TabsFrame* m_tabs;
+    QPointer<TabsFrame> m_tabs; // the window may free the panel first
 };
 
 QMenu* menuNamed(QMainWindow* window, const QString& caption)
