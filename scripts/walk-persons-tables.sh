@@ -100,12 +100,8 @@ vol=$(wait_window "Gedenktage:")
 sleep 1
 shot persons-open-page
 
-# The tables panel, widened by the splitter; rows show their pages.
+# The tables panel; rows show their pages.
 click "$vol" 44 139
-xdotool mousemove --window "$vol" 361 450; sleep 0.3
-xdotool mousedown 1; sleep 0.2
-for x in 450 700 850; do xdotool mousemove --window "$vol" $x 450; sleep 0.2; done
-xdotool mouseup 1; sleep 0.5
 type_into "$vol" 218 91 "schubert"
 shot tables-personen
 
