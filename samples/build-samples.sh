@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the sample library from two Debian packages into a library folder
+# Builds the sample library from Debian packages into a library folder
 # (default: build/samples), one volume folder per sample:
 #   Zitatensammlung  from fortunes-de  (/usr/share/games/fortunes/de/zitate)
 #   DeutschEnglisch  from trans-de-en  (/usr/share/trans/de-en)
-# The folder names are the catalogue codes of data/catalogue.json (volumes 101
-# and 102). A volume is rebuilt only when its source or folianto-build is newer
+#   Gedenktage       from calendar     (/usr/share/calendar)
+# The folder names are the catalogue codes of data/catalogue.json (volumes 101,
+# 102 and 106). A volume is rebuilt only when its source or folianto-build is newer
 # than the finished volume. Nothing here is committed: the texts are the
 # packages' own.
 set -euo pipefail
@@ -37,3 +38,4 @@ build_sample() { # folder converter-option input
 
 build_sample Zitatensammlung --zitate /usr/share/games/fortunes/de/zitate
 build_sample DeutschEnglisch --woerterbuch /usr/share/trans/de-en
+build_sample Gedenktage --kalender /usr/share/calendar

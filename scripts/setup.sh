@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
   libzip-dev
-  wngerman fortunes-de trans-de-en
+  wngerman fortunes-de trans-de-en calendar
   libgtest-dev libgmock-dev googletest libbenchmark-dev libxapian-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth

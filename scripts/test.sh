@@ -45,7 +45,7 @@ if build_tree build -DCMAKE_BUILD_TYPE=Release; then
   # The sample library (built once, as the run command does) is laid out page by
   # page by one of the builder's tests: every page must fit.
   if bash samples/build-samples.sh "$PWD/build/samples" </dev/null; then
-    export FOLIANTO_FIT_VOLUMES="$PWD/build/samples/Zitatensammlung:$PWD/build/samples/DeutschEnglisch"
+    export FOLIANTO_FIT_VOLUMES="$PWD/build/samples/Zitatensammlung:$PWD/build/samples/DeutschEnglisch:$PWD/build/samples/Gedenktage"
   else
     echo "building the sample library failed"
     failed=$((failed + 1))

@@ -233,6 +233,31 @@ QString htmlText(const QString& text)
 
 }
 
+QString MarkupEscaped(QStringView text)
+{
+    return escaped(text);
+}
+
+QString SampleSortKey(QStringView text)
+{
+    return sortKey(text);
+}
+
+QString SurnameFirst(const QString& name)
+{
+    return listedName(name);
+}
+
+QString InitialOfKey(const QString& key)
+{
+    return initialOf(key);
+}
+
+bool WriteSampleText(const QString& path, const QString& text, QString* error)
+{
+    return writeText(path, text, error);
+}
+
 bool ConvertQuotations(const QString& fortuneFile, const QString& sourceFile, QString* error)
 {
     QStringList lines;

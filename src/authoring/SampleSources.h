@@ -21,4 +21,19 @@ bool ConvertQuotations(const QString& fortuneFile, const QString& sourceFile, QS
 // register, the English side in italics.
 bool ConvertDictionary(const QString& dictionaryFile, const QString& sourceFile, QString* error);
 
+// The calendar files of the package "calendar" (a folder with de_DE/ and the
+// English calendar.birthday, calendar.music, calendar.history): the persons
+// born or died on a day, merged by name, as short biographies with a persons
+// table ("tabelle0.tab"), a chronicle of events by date ("tabelle1.tab"),
+// the persons by place ("tabelle2.tab") and a plain-text table per month.
+// The source and its companion files are written beside `sourceFile`.
+bool ConvertCalendar(const QString& calendarFolder, const QString& sourceFile, QString* error);
+
+// Helpers the converters share.
+QString MarkupEscaped(QStringView text);       // "\", "{", "}" escaped, TAB as blank
+QString SampleSortKey(QStringView text);       // letters without case and accents, digits
+QString SurnameFirst(const QString& name);     // "Johann Sebastian Bach" -> "Bach, Johann Sebastian"
+QString InitialOfKey(const QString& key);      // "b..." -> "B", digits -> "0–9"
+bool WriteSampleText(const QString& path, const QString& text, QString* error);
+
 }

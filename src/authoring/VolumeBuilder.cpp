@@ -10,9 +10,13 @@
 #include "authoring/Paginator.h"
 #include "authoring/RegisterWriter.h"
 #include "authoring/SiglaWriter.h"
+#include "authoring/TableWriter.h"
 #include "authoring/TextDkiWriter.h"
 #include "authoring/VolumeInfoWriter.h"
 #include "authoring/VolumeSource.h"
+#include "app/Cp1252.h"
+#include "volume/Catalogue.h"
+#include "volume/Links.h"
 #include "volume/Unicode.h"
 
 #include <QBuffer>
@@ -105,7 +109,7 @@ void prepareFolder(const QString& outDir)
     if (dir.exists() && !dir.isEmpty()) {
         if (!QFileInfo(dir.filePath(QStringLiteral("Data/Tessaro.txt"))).isFile())
             throw SourceError(0, QStringLiteral("Der Zielordner ist nicht leer und enthält keinen Band: %1").arg(outDir));
-        for (const QString& sub : { QStringLiteral("Data"), QStringLiteral("Images"), QStringLiteral("Html") }) {
+        for (const QString& sub : { QStringLiteral("Data"), QStringLiteral("Images"), QStringLiteral("Html"), QStringLiteral("Tables") }) {
             QDir old(dir.filePath(sub));
             if (old.exists() && !old.removeRecursively())
                 throw SourceError(0, QStringLiteral("Alter Inhalt nicht entfernbar: %1").arg(old.path()));
@@ -119,6 +123,33 @@ void save(const QString& path, const QByteArray& bytes)
 {
     if (!SaveFile(path, bytes))
         throw SourceError(0, QStringLiteral("Datei nicht schreibbar: %1").arg(path));
+}
+
+// The record tables of the manifest, checked against the catalogue's
+// definition of the volume's tables when it has one.
+void writeRecordTables(const VolumeManifest& manifest, const std::map<QByteArray, int>& targets, const QString& data,
+    QStringList& warnings)
+{
+    const Edition* edition = Catalogue::Builtin().byMajor(manifest.volume);
+    for (const ManifestRecordTable& table : manifest.recordTables) {
+        const TableDefinition* definition = nullptr;
+        if (edition) {
+            for (const TableSlot& slot : edition->tableSet)
+                for (const TableDefinition& variant : slot.variants)
+                    if (!definition && variant.file.compare(table.name, Qt::CaseInsensitive) == 0)
+                        definition = &variant;
+        }
+        if (!definition)
+            warnings.append(QStringLiteral("Keine Tabellendefinition im Katalog für %1 von Band %2")
+                                .arg(table.name).arg(manifest.volume));
+        const TableSource source = ReadTableSource(table.file);
+        const auto pageOf = [&targets](const QString& target) -> std::optional<int> {
+            const auto found = targets.find(Links::Normalise(Unicode::FromDisplayText(target)));
+            return found == targets.end() ? std::nullopt : std::optional<int>(found->second);
+        };
+        const auto rows = ResolveTableRows(source, definition, pageOf, warnings);
+        save(data + QLatin1Char('/') + table.name, WriteRecordTable(rows, table.mode));
+    }
 }
 
 void build(const QString& sourcePath, const QString& outDir, BuildResult& result,
@@ -291,6 +322,18 @@ void build(const QString& sourcePath, const QString& outDir, BuildResult& result
     }
     for (const ManifestFile& table : manifest.tables)
         save(data + QLatin1Char('/') + table.name, readFile(table.file));
+    writeRecordTables(manifest, targets, data, result.warnings);
+    if (!manifest.tableFiles.empty()) {
+        const QString tables = QDir(outDir).filePath(QStringLiteral("Tables"));
+        QDir(outDir).mkpath(QStringLiteral("Tables"));
+        for (const ManifestFile& table : manifest.tableFiles) {
+            // Plain text for the table window: Windows-1252 with CR LF.
+            QString text = QString::fromUtf8(readFile(table.file));
+            text.remove(QLatin1Char('\r'));
+            text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            save(tables + QLatin1Char('/') + table.name, ToCp1252(text));
+        }
+    }
 
     save(data + QLatin1Char('/') + CoverFileName(manifest.volume),
         DrawCover(manifest.title, manifest.coverColour.value_or(DefaultCoverColour(manifest.volume))));

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include "volume/VolumeFolder.h"
 
 namespace folianto::authoring {
 
@@ -109,6 +112,22 @@ VolumeSource ParseVolumeSource(const QString& content, const QString& folder)
             if (f[0].contains(QLatin1Char('/')) || f[0].contains(QLatin1Char('\\')) || f[0].startsWith(QLatin1Char('.')))
                 throw SourceError(line, QStringLiteral("Tabellenname ohne Ordner erwartet: %1").arg(f[0]));
             m.tables.push_back({ f[0], existingFile(dir, f[1], line) });
+        } else if (key == QLatin1String("record-table")) {
+            const QStringList f = fields(value, line, key, 2, 3);
+            const QString name = f[0].toLower();
+            static const QRegularExpression tableName(QStringLiteral("^(tabelle[0-3]\\.tab|tabellen\\.txt)$"));
+            if (!tableName.match(name).hasMatch())
+                throw SourceError(line, QStringLiteral("record-table: tabelle0.tab bis tabelle3.tab oder tabellen.txt erwartet"));
+            const int mode = f.size() > 2 ? toInt(f[2], line, key, 0, 4)
+                                          : (name == QLatin1String("tabellen.txt") ? 3 : 1);
+            if (mode == 2)
+                throw SourceError(line, QStringLiteral("record-table: Modus 0, 1, 3 oder 4 erwartet"));
+            m.recordTables.push_back({ f[0], existingFile(dir, f[1], line), mode });
+        } else if (key == QLatin1String("table-file")) {
+            const QStringList f = fields(value, line, key, 2, 2);
+            if (!VolumeFolder::IsSafeDataName(f[0]))
+                throw SourceError(line, QStringLiteral("Tabellenname ohne Ordner erwartet: %1").arg(f[0]));
+            m.tableFiles.push_back({ f[0], existingFile(dir, f[1], line) });
         } else if (key == QLatin1String("break-level")) {
             m.breakLevel = toInt(value, line, key, 0, 4);
         } else if (key == QLatin1String("cover-colour")) {

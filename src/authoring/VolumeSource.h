@@ -42,6 +42,14 @@ struct ManifestFile
     QString file; // absolute
 };
 
+// A record table of the volume ("tabelle0.tab" ...) from a table source.
+struct ManifestRecordTable
+{
+    QString name;  // file name in "Data\"
+    QString file;  // absolute
+    int mode = 1;
+};
+
 // The manifest of a source: what the volume is and which files it brings.
 struct VolumeManifest
 {
@@ -57,6 +65,8 @@ struct VolumeManifest
     std::vector<ManifestImage> images;
     std::vector<ManifestFile> htmls;
     std::vector<ManifestFile> tables;
+    std::vector<ManifestRecordTable> recordTables;
+    std::vector<ManifestFile> tableFiles; // plain-text tables linked from pages, "Tables\NAME"
     int breakLevel = 1;
     std::optional<unsigned> coverColour; // 0xRRGGBB
 };

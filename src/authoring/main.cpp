@@ -14,6 +14,7 @@ namespace {
 const char* Usage = "Aufruf: folianto-build QUELLE ZIELORDNER\n"
                     "       folianto-build --zitate FORTUNEDATEI QUELLE\n"
                     "       folianto-build --woerterbuch WOERTERBUCHDATEI QUELLE\n"
+                    "       folianto-build --kalender KALENDERORDNER QUELLE\n"
                     "       folianto-build --synthetic SEITEN WOERTER ZIELORDNER\n"
                     "\n"
                     "Baut einen Band aus einer Quelldatei (docs/volume-source.md), wandelt die\n"
@@ -54,9 +55,9 @@ int convert(const QStringList& args)
         return 2;
     }
     QString error;
-    const bool ok = args[0] == QLatin1String("--zitate")
-        ? folianto::authoring::ConvertQuotations(args[1], args[2], &error)
-        : folianto::authoring::ConvertDictionary(args[1], args[2], &error);
+    const bool ok = args[0] == QLatin1String("--zitate") ? folianto::authoring::ConvertQuotations(args[1], args[2], &error)
+        : args[0] == QLatin1String("--kalender")          ? folianto::authoring::ConvertCalendar(args[1], args[2], &error)
+                                                          : folianto::authoring::ConvertDictionary(args[1], args[2], &error);
     if (!ok) {
         printError(error);
         return 1;
@@ -101,7 +102,8 @@ int main(int argc, char** argv)
     }
     if (args.first() == QLatin1String("--synthetic"))
         return synthetic(args);
-    if (args.first() == QLatin1String("--zitate") || args.first() == QLatin1String("--woerterbuch"))
+    if (args.first() == QLatin1String("--zitate") || args.first() == QLatin1String("--woerterbuch")
+        || args.first() == QLatin1String("--kalender"))
         return convert(args);
     return build(args);
 }

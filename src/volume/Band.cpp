@@ -340,6 +340,28 @@ bool Band::HasTables()
     return row && row->tables && (row->tablesFromMinor == 0 || GetCDMinor() >= row->tablesFromMinor);
 }
 
+std::vector<const TableDefinition*> Band::TableDefinitions()
+{
+    std::vector<const TableDefinition*> tables;
+    const Edition* row = edition();
+    if (!row || !HasTables())
+        return tables;
+    const int dataBuild = GetDataBuild();
+    for (const TableSlot& slot : row->tableSet) {
+        if (const TableDefinition* definition = slot.For(dataBuild))
+            tables.push_back(definition);
+    }
+    return tables;
+}
+
+const PersonsRule* Band::PersonsTableRule()
+{
+    const Edition* row = edition();
+    if (!row || !row->persons || GetDataBuild() < row->persons->minDataBuild)
+        return nullptr;
+    return &*row->persons;
+}
+
 bool Band::IsEncyclopedia()
 {
     const Edition* row = edition();

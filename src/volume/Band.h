@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace folianto {
 
@@ -106,6 +107,11 @@ public:
 
     // Per-edition rules from the catalogue.
     bool HasTables();
+    // The tables of the tables panel for this data version, in caption order
+    // (none unless HasTables), and the rule by which the volume's files feed
+    // the persons table (none for volumes without persons or data too old).
+    std::vector<const TableDefinition*> TableDefinitions();
+    const PersonsRule* PersonsTableRule();
     bool IsEncyclopedia();
     bool HasHighResImages();
     bool WidePositions();

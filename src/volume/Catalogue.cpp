@@ -52,6 +52,22 @@ std::optional<Catalogue> Catalogue::FromJson(const QByteArray& json, QString* er
         for (const QJsonValue& first : row.value(QLatin1String("imageDiscs")).toArray())
             edition.imageDiscs.push_back(ToCp1252(first.toString()));
         edition.looseGridPictures = row.value(QLatin1String("looseGridPictures")).toBool();
+        QString tableError;
+        auto tableSet = ParseTableSet(row.value(QLatin1String("tableSet")), &tableError);
+        if (!tableSet) {
+            if (error)
+                *error = edition.code + QStringLiteral(": ") + tableError;
+            return std::nullopt;
+        }
+        edition.tableSet = std::move(*tableSet);
+        if (row.contains(QLatin1String("persons"))) {
+            edition.persons = ParsePersonsRule(row.value(QLatin1String("persons")), &tableError);
+            if (!edition.persons) {
+                if (error)
+                    *error = edition.code + QStringLiteral(": ") + tableError;
+                return std::nullopt;
+            }
+        }
         if (edition.code.isEmpty()) {
             if (error)
                 *error = QStringLiteral("Ausgabe ohne \"code\"");

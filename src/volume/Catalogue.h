@@ -1,5 +1,7 @@
 #pragma once
 
+#include "volume/VolumeTables.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,8 @@ struct Edition
     // Volumes of the loose picture layout whose picture lists show the
     // files "Images/1/*.bmp".
     bool looseGridPictures = false;
+    std::vector<TableSlot> tableSet;     // the tables of the tables panel, in order
+    std::optional<PersonsRule> persons;  // the volume's contribution to the persons table
 };
 
 // The disc ("01", "02", ...) that holds the large resolutions of a picture,

@@ -19,6 +19,7 @@
 #include "windows/PagePanelLayout.h"
 #include "windows/SeiteWidget.h"
 #include "windows/SeitenpanelFrame.h"
+#include "windows/TabForm.h"
 #include "windows/SimpleViewers.h"
 #include "windows/WidgetShell.h"
 #include "windows/WindowPlacement.h"
@@ -1022,7 +1023,7 @@ void BandForm::showPicture(const QString& name)
 
 void BandForm::showTable(const QString& path)
 {
-    ShowTableWindow(this, path);
+    ShowTableFile(this, path);
 }
 
 void BandForm::shellOpen(const QString& target)

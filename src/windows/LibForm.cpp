@@ -18,6 +18,7 @@
 #include "windows/LibRegisterFrame.h"
 #include "windows/NavBar.h"
 #include "windows/PathSelectionForm.h"
+#include "windows/PersonenFrame.h"
 #include "windows/SuchbereichFrame.h"
 #include "windows/WindowPlacement.h"
 
@@ -197,6 +198,10 @@ void LibForm::createNavBar()
     replacePanel(RegisterPanelIndex, m_registerPanel);
     connect(m_registerPanel, &LibRegisterFrame::openVolumeAt, this,
         [this](Band* band, int page) { OpenVolumeAt(*band, page); });
+    m_personsPanel = new PersonenFrame(m_baende, m_globals, m_prompts);
+    replacePanel(PersonsPanelIndex, m_personsPanel);
+    connect(m_personsPanel, &PersonenFrame::openVolumeAt, this,
+        [this](Band* band, int page) { OpenVolumeAt(*band, page); });
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 }
@@ -237,6 +242,8 @@ void LibForm::showPanel(int index)
         m_contentsPanel->RefreshOnShow();
     else
         m_contentsPanel->MarkScopeStale();
+    if (index == PersonsPanelIndex)
+        m_personsPanel->PanelShown();
 }
 
 void LibForm::OpenVolumeAt(Band& band, int page)

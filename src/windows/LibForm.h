@@ -22,6 +22,7 @@ class Globals;
 class LibInhaltFrame;
 class LibRegisterFrame;
 class NavBar;
+class PersonenFrame;
 class Prompts;
 
 // Makes the window of a volume; the library window owns nothing of it but keeps
@@ -90,6 +91,7 @@ public:
     NavBar* navBar() const { return m_navBar; }
     LibInhaltFrame* contentsPanel() const { return m_contentsPanel; }
     LibRegisterFrame* registerPanel() const { return m_registerPanel; }
+    PersonenFrame* personsPanel() const { return m_personsPanel; }
     QAction* panelAction(int index) const { return m_panelActions.at(static_cast<std::size_t>(index)); }
 
     // Lays the cover buttons out now (normally done on the next idle step).
@@ -109,6 +111,7 @@ private:
     // Puts a research panel in the place of its placeholder.
     void replacePanel(int index, QWidget* panel);
     static constexpr int RegisterPanelIndex = 1;
+    static constexpr int PersonsPanelIndex = 3;
     void showPanel(int index);
     void volumeWindowClosed(BandButton* button);
     void cdWindowClosed(QWidget* window);
@@ -139,6 +142,7 @@ private:
     std::vector<CDWindow> m_cdWindows;
     LibInhaltFrame* m_contentsPanel = nullptr;
     LibRegisterFrame* m_registerPanel = nullptr;
+    PersonenFrame* m_personsPanel = nullptr;
     NavBar* m_navBar = nullptr;
     QStackedWidget* m_panels = nullptr;
     QScrollArea* m_coverBox = nullptr;

@@ -168,10 +168,13 @@ bool MDBGrid::CreateTable(const QString& fileName, const QString& tableName, con
     for (const FieldDef& def : fields)
         table->AddField(def.name, def.caption, def.kind, def.type, def.secondaryKeyName, def.duplicates, true);
     table->AddFieldDone();
+    // The load opens with an open end (maximum -1) and closes with the count;
+    // for an empty or missing file that last call has position = minimum = maximum
+    // too, and must give the cursor back rather than set the hourglass again.
     table->OnProgress = [](int minimum, int maximum, int, int position) {
-        if (position == minimum)
+        if (maximum < 0 && position == minimum)
             QApplication::setOverrideCursor(Qt::WaitCursor);
-        else if (position == maximum)
+        else if (maximum >= 0 && position == maximum)
             QApplication::restoreOverrideCursor();
         return true;
     };

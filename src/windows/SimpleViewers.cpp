@@ -4,9 +4,7 @@
 #include "volume/Band.h"
 #include "volume/ImageLibrary.h"
 
-#include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 
 namespace folianto {
@@ -41,21 +39,6 @@ void ShowPictureWindow(QWidget* owner, Band& band, const QString& name)
     label->setPixmap(QPixmap::fromImage(picture.image));
     area->setWidget(label);
     showOwned(area, name, picture.image.size().boundedTo(QSize(1000, 800)) + QSize(4, 4));
-}
-
-void ShowTableWindow(QWidget* owner, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    auto* view = new QPlainTextEdit(owner);
-    view->setWindowFlag(Qt::Window);
-    view->setObjectName(QStringLiteral("TabellenFenster"));
-    view->setReadOnly(true);
-    view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Tables are Windows-1252 text; a large file is shown only in part.
-    view->setPlainText(FromCp1252(file.read(4 * 1024 * 1024)));
-    showOwned(view, path.section(QLatin1Char('/'), -1), QSize(800, 600));
 }
 
 }

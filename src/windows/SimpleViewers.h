@@ -9,8 +9,7 @@ namespace folianto {
 class Band;
 
 // Plain viewers for what a click on a page opens, owned by the window that
-// opened them (the full image viewer and table window come later).
+// opened them (the full image viewer comes later; HTML pages: HTMLForm; tables: TabForm).
 void ShowPictureWindow(QWidget* owner, Band& band, const QString& name);
-void ShowTableWindow(QWidget* owner, const QString& path);
 
 }

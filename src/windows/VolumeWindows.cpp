@@ -1,16 +1,21 @@
 #include "windows/VolumeWindows.h"
 
-#include "windows/BandForm.h"
+#include "app/Globals.h"
 #include "volume/Band.h"
+#include "windows/BandForm.h"
 #include "windows/InhaltFrame.h"
 #include "windows/LemmataFrame.h"
 #include "windows/LibForm.h"
 #include "windows/NavBar.h"
 #include "windows/EditMRU.h"
+#include "windows/SimpleViewers.h"
+#include "windows/TabsFrame.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace folianto {
 
@@ -66,6 +71,67 @@ void AddRegisterPanel(BandForm& window, Band& band, InhaltFrame& contents)
     reg->Init();
 }
 
+// Closes the tables panel's picture preview when its window loses the focus.
+class PreviewCloser : public QObject
+{
+public:
+    PreviewCloser(TabsFrame* tabs, QObject* window)
+        : QObject(window)
+        , m_tabs(tabs)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowDeactivate && m_tabs)
+            m_tabs->ClosePreview();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<TabsFrame> m_tabs; // the window may free the panel first
+};
+
+QMenu* menuNamed(QMainWindow* window, const QString& caption)
+{
+    for (QAction* entry : window->menuBar()->actions()) {
+        if (entry->text() == caption)
+            return entry->menu();
+    }
+    return nullptr;
+}
+
+// The tables panel: its names become entries of the "Tabellen" menu (tag:
+// index + 1), a row shows its page, a picture cell opens its picture.
+void addTablesPanel(BandForm* window, Globals& globals, Prompts& prompts, Band& band)
+{
+    auto* tabs = new TabsFrame(band, prompts, globals.UserData());
+    window->SetLeftPanel(BandForm::TabellenPanel, tabs);
+    QMenu* menu = menuNamed(window, QStringLiteral("&Tabellen"));
+    QObject::connect(tabs, &TabsFrame::tableAdded, window, [window, tabs, menu](const QString& caption, int index) {
+        if (!menu)
+            return;
+        QAction* entry = menu->addAction(caption);
+        entry->setObjectName(QStringLiteral("TabelleAction%1").arg(index + 1));
+        entry->setData(index + 1);
+        QObject::connect(entry, &QAction::triggered, tabs, [window, tabs, index] {
+            if (QAction* show = window->action(QStringLiteral("TabellenAction")))
+                show->trigger();
+            tabs->ShowTable(index);
+        });
+    });
+    QObject::connect(tabs, &TabsFrame::pageRequested, window,
+        [window, tabs](int page, bool toText) { window->RequestPage(tabs, 2, toText, 0, 0, page); });
+    QObject::connect(tabs, &TabsFrame::pictureRequested, window,
+        [window, &band](const QString& name) { ShowPictureWindow(window, band, name); });
+    QObject::connect(window, &BandForm::closed, tabs, [tabs] { tabs->ReleaseTables(); });
+    new PreviewCloser(tabs, window);
+    tabs->InitTables();
+    if (QAction* show = window->action(QStringLiteral("TabellenAction")))
+        show->setEnabled(tabs->TableCount() > 0);
+}
+
 }
 
 BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool fromCD)
@@ -96,6 +162,7 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
             contents->keywordsEdit()->setFocus();
         });
     }
+    addTablesPanel(window, globals, prompts, band);
     contents->BuildTree();
     if (window->CurrentPage() > 0)
         contents->SelectPageEntry(window->CurrentPage());
