@@ -7,8 +7,10 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempSettings.h"
 
+#include "Version.h"
 #include "app/GlobalUserData.h"
 #include "app/Shell.h"
+#include "app/Util.h"
 #include "update/NewsModel.h"
 #include "update/QuillonUpdate.h"
 #include "update/UpdateCheck.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
@@ -356,7 +359,9 @@ TEST(NewsWalk, LibraryFetchesAndShowsTheNews)
     QStandardPaths::setTestModeEnabled(true);
     LocalHttpsServer server;
     ASSERT_TRUE(server.Start());
-    server.Route(ControlPath, { 200, SeasonFile, {}, -1 });
+    const int newerBuild = ProgramBuildNumber + 200;
+    server.Route(ControlPath,
+        { 200, SeasonFile + "<software version=\"" + QByteArray::number(newerBuild) + "\"/>\r\n", {}, -1 });
     qputenv("FOLIANTO_UPDATE_SERVER", server.Url(QStringLiteral("/Tessaro4/")).toUtf8());
     qputenv("FOLIANTO_UPDATE_CA", LocalTestCertificate().certificateFile.toUtf8());
 
@@ -376,6 +381,7 @@ TEST(NewsWalk, LibraryFetchesAndShowsTheNews)
 
     QStringList headlines;
     QString title;
+    QString status;
     bool centred = false;
     QTimer watcher;
     watcher.setInterval(20);
@@ -389,9 +395,23 @@ TEST(NewsWalk, LibraryFetchesAndShowsTheNews)
             title = news->windowTitle();
             headlines = column(*news->view(), NewsModel::HeadlineColumn);
             centred = (news->frameGeometry().center() - library.frameGeometry().center()).manhattanLength() < 40;
+            // The pointer rests on the second row: the status bar names its address.
+            QTreeView* view = news->view();
+            const QPoint over = view->visualRect(view->model()->index(1, 2)).center();
+            QMouseEvent move(QEvent::MouseMove, QPointF(over), view->viewport()->mapToGlobal(QPointF(over)),
+                Qt::NoButton, Qt::NoButton, {});
+            QCoreApplication::sendEvent(view->viewport(), &move);
+            status = news->statusBar()->currentMessage();
+            QCoreApplication::processEvents();
             const QString folder = qEnvironmentVariable("FOLIANTO_SCREENSHOTS");
-            if (!folder.isEmpty())
+            if (!folder.isEmpty()) {
                 news->grab().save(folder + QStringLiteral("/news-window.png"));
+                // On a real display: the news over the library window.
+                const QPixmap screen = news->screen()->grabWindow(0);
+                if (!screen.isNull())
+                    screen.copy(library.frameGeometry().united(news->frameGeometry()))
+                        .save(folder + QStringLiteral("/news-over-library.png"));
+            }
             news->close();
             return;
         }
@@ -403,8 +423,23 @@ TEST(NewsWalk, LibraryFetchesAndShowsTheNews)
     EXPECT_EQ(headlines.size(), 5);
     EXPECT_EQ(headlines.value(0), QStringLiteral("Neu erschienen: Wörterbuch Deutsch–Englisch, zweite Auflage"));
     EXPECT_TRUE(centred);
+    EXPECT_EQ(status, QStringLiteral("https://www.folianto.de/Tessaro4/Datenpakete.htm"));
     EXPECT_EQ(core->globals().UserData().get(UserPrefs::LastVersion), 14);
     EXPECT_EQ(server.Requests(ControlPath), 1);
+
+    // Behind it the check window announces the newer build with its download page.
+    UpdateCheckForm* check = library.findChild<UpdateCheckForm*>();
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_TRUE(check->statusBox()->toPlainText().endsWith(
+        QStringLiteral("Es liegt eine neuere Version vor: Version %1.").arg(VersionText(newerBuild))));
+    EXPECT_TRUE(check->downloadLink()->isVisible());
+    const QString folder = qEnvironmentVariable("FOLIANTO_SCREENSHOTS");
+    if (!folder.isEmpty())
+        check->grab().save(folder + QStringLiteral("/update-check.png"));
+    check->button()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(library.findChild<UpdateCheckForm*>());
     qunsetenv("FOLIANTO_UPDATE_SERVER");
     qunsetenv("FOLIANTO_UPDATE_CA");
 }
