@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace folianto {
 
 namespace {
@@ -73,13 +75,15 @@ UpdateCheckForm::UpdateCheckForm(
 
     connect(m_update.get(), &QuillonUpdate::Status, m_statusBox, &QPlainTextEdit::appendPlainText);
     connect(m_update.get(), &QuillonUpdate::WorkBegin, this, [this](qint64 maximum) {
-        const GaugeRange range = ClampGauge(0, 0, maximum);
-        m_gauge->setRange(0, static_cast<int>(range.maximum));
+        // An unknown length shows a busy gauge; the control file is small
+        // enough (QuillonUpdate::MaxControlFileSize) for the gauge's int.
+        m_gauge->setRange(0, static_cast<int>(std::clamp<qint64>(maximum, 0, QuillonUpdate::MaxControlFileSize)));
         m_gauge->setValue(0);
         m_gauge->setVisible(true);
     });
     connect(m_update.get(), &QuillonUpdate::Work, this, [this](qint64 position) {
-        m_gauge->setValue(static_cast<int>(std::min<qint64>(position, m_gauge->maximum())));
+        if (m_gauge->maximum() > 0)
+            m_gauge->setValue(static_cast<int>(std::min<qint64>(position, m_gauge->maximum())));
     });
     connect(m_update.get(), &QuillonUpdate::WorkEnd, this, [this] { m_gauge->setVisible(false); });
     // What was found is shown from the event loop, after the transfer is
