@@ -68,10 +68,7 @@ void NewsForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     m_view->resizeColumnToContents(NewsModel::DateColumn);
     m_view->resizeColumnToContents(NewsModel::CategoryColumn);
-    if (QWidget* owner = parentWidget()) {
-        const QRect area = owner->window()->frameGeometry();
-        move(area.center() - rect().center());
-    }
+    CentreOnMainWindow(*this);
     m_view->setFocus();
 }
 
@@ -97,6 +94,17 @@ bool NewsForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_view->viewport() && event->type() == QEvent::Leave)
         m_statusBar->clearMessage();
     return QDialog::eventFilter(watched, event);
+}
+
+void CentreOnMainWindow(QWidget& dialog)
+{
+    QWidget* anchor = dialog.parentWidget();
+    while (anchor && anchor->window()->parentWidget())
+        anchor = anchor->window()->parentWidget();
+    if (!anchor)
+        return;
+    const QRect area = anchor->window()->frameGeometry();
+    dialog.move(area.center() - QRect(QPoint(), dialog.frameGeometry().size()).center());
 }
 
 void ShowNews(const std::vector<QuillonNews>& news, Prompts& prompts, GlobalUserData& userData, Shell& shell,

@@ -48,7 +48,11 @@ private:
     QStatusBar* m_statusBar;
 };
 
-// Shows the news modally, centred on the owner.
+// Centres a dialog on the main window its owner belongs to (the owner may be
+// a dialog itself).
+void CentreOnMainWindow(QWidget& dialog);
+
+// Shows the news modally, centred on the owner's main window.
 void ShowNews(const std::vector<QuillonNews>& news, Prompts& prompts, GlobalUserData& userData, Shell& shell,
     QWidget* owner);
 

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace folianto {
 
@@ -98,6 +99,13 @@ bool UpdateCheckForm::IsRunning() const
     return m_update->IsRunning();
 }
 
+void UpdateCheckForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!std::exchange(m_placed, true))
+        CentreOnMainWindow(*this);
+}
+
 void UpdateCheckForm::Start()
 {
     if (!m_automatic)
@@ -162,7 +170,9 @@ void UpdateCheckForm::onFinished()
         if (m_environment.showNews)
             m_environment.showNews(*m_update);
         else
-            ShowNews(m_update->News(), m_prompts, m_userData, *m_shell, parentWidget());
+            // Over a check window that stays open (and on top) the news
+            // window must belong to it, or it would open behind it.
+            ShowNews(m_update->News(), m_prompts, m_userData, *m_shell, keepOpen ? this : parentWidget());
     }
     emit Done();
     if (!keepOpen)

@@ -67,6 +67,7 @@ signals:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void onFinished();
@@ -83,6 +84,7 @@ private:
     QProgressBar* m_gauge;
     QLabel* m_downloadLink;
     QPushButton* m_button;
+    bool m_placed = false;
 };
 
 // "Auf Updates prüfen" of the library window. A check already running (an
