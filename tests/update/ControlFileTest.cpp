@@ -262,3 +262,31 @@ TEST(NewsModel, SortsByDateValueAndByText)
     EXPECT_EQ(model.index(0, NewsModel::DateColumn).data().toString(), QStringLiteral("10.1.2024"));
     EXPECT_EQ(model.index(0, 0).data(NewsModel::UrlRole).toString(), QStringLiteral("https://x.de/Zwei"));
 }
+
+// The control file comes from the network: every cut and every change of a
+// byte to one that matters to the reader must be read without harm.
+TEST(ControlFile, DamagedFilesReadWithoutHarm)
+{
+    const QByteArray original = SampleControlFile;
+    const char replacements[] = { '\0', '<', '>', '"', '\'', '/', '=', ' ', '\r', '\x01', '\xff' };
+    int read = 0;
+    const auto check = [&read](const QByteArray& text) {
+        const auto content = ReadControlFile(text);
+        if (!content)
+            return;
+        ++read;
+        EXPECT_LE(content->news.size(), static_cast<std::size_t>(text.count("<news ")) + text.count("<news/"));
+        for (const QuillonNews& item : content->news)
+            EXPECT_FALSE(item.headline.isEmpty());
+    };
+    for (qsizetype length = 0; length <= original.size(); ++length)
+        check(original.left(length));
+    for (qsizetype at = 0; at < original.size(); ++at) {
+        for (const char replacement : replacements) {
+            QByteArray changed = original;
+            changed[at] = replacement;
+            check(changed);
+        }
+    }
+    EXPECT_GT(read, 1000);
+}
