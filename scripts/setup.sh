@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Idempotent and non-interactive:
 # the package lists are refreshed only when something is missing.
+# (openssl makes the certificate of the tests' local HTTPS server;
+# ca-certificates holds the roots the update check trusts.)
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libxapian-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
+  openssl ca-certificates
 )
 
 missing=()

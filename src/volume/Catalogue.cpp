@@ -75,7 +75,12 @@ std::optional<Catalogue> Catalogue::FromJson(const QByteArray& json, QString* er
         }
         editions.push_back(std::move(edition));
     }
-    return Catalogue(std::move(editions));
+    const QJsonObject serverRow = document.object().value(QLatin1String("server")).toObject();
+    ServerData server;
+    server.updateBase = serverRow.value(QLatin1String("updateBase")).toString();
+    server.controlFile = serverRow.value(QLatin1String("controlFile")).toString();
+    server.downloadPage = serverRow.value(QLatin1String("downloadPage")).toString();
+    return Catalogue(std::move(editions), std::move(server));
 }
 
 const Catalogue& Catalogue::Builtin()

@@ -55,6 +55,15 @@ struct Edition
 // by the first picture names of the discs; "01" without a table.
 QString ImageDiscOf(const std::vector<QByteArray>& firstNames, const QByteArray& name);
 
+// The maker's server as the catalogue names it: the folder of the news and
+// update control file, the control file's name and the download page.
+struct ServerData
+{
+    QString updateBase;
+    QString controlFile;
+    QString downloadPage;
+};
+
 // The catalogue of editions compiled into the program (data/catalogue.json).
 class Catalogue
 {
@@ -64,13 +73,19 @@ public:
     static std::optional<Catalogue> FromJson(const QByteArray& json, QString* error = nullptr);
 
     Catalogue() = default;
-    explicit Catalogue(std::vector<Edition> editions) : m_editions(std::move(editions)) { }
+    explicit Catalogue(std::vector<Edition> editions, ServerData server = {})
+        : m_editions(std::move(editions))
+        , m_server(std::move(server))
+    {
+    }
 
     const std::vector<Edition>& editions() const { return m_editions; }
     const Edition* byMajor(int major) const;
+    const ServerData& server() const { return m_server; }
 
 private:
     std::vector<Edition> m_editions;
+    ServerData m_server;
 };
 
 }

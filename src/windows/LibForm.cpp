@@ -9,6 +9,7 @@
 #include "app/Paths.h"
 #include "app/Prompts.h"
 #include "app/Util.h"
+#include "update/UpdateCheck.h"
 #include "volume/Baende.h"
 #include "volume/Band.h"
 #include "volume/CDStart.h"
@@ -20,6 +21,7 @@
 #include "windows/PathSelectionForm.h"
 #include "windows/PersonenFrame.h"
 #include "windows/SuchbereichFrame.h"
+#include "windows/UpdateCheckForm.h"
 #include "windows/WindowPlacement.h"
 
 #include <QAction>
@@ -86,6 +88,14 @@ LibForm::LibForm(Globals& globals, Baende& baende, Prompts& prompts, QWidget* pa
     createButtons();
     restorePlacement();
     m_panelActions.front()->trigger();
+    // The automatic check waits for the first idle moment, when the window is up.
+    m_updateCheckDue = UpdateCheckDue(m_globals.UserData(), QDate::currentDate());
+    if (m_updateCheckDue)
+        QTimer::singleShot(0, this, [this] {
+            if (!std::exchange(m_updateCheckDue, false))
+                return;
+            checkForUpdates(true);
+        });
 }
 
 LibForm::~LibForm() = default;
@@ -116,9 +126,9 @@ void LibForm::createActions()
     connect(m_aboutAction, &QAction::triggered, this, &LibForm::showAbout);
     connect(m_startFromCDAction, &QAction::triggered, this, &LibForm::StartFromCD);
     connect(m_addVolumeAction, &QAction::triggered, this, &LibForm::AddVolume);
-    // These arrive with the installation, update and options dialogs.
-    for (QAction* later : { m_optionsAction, m_addVolumeAction, m_addPackageAction, m_checkUpdatesAction,
-             m_helpAction })
+    connect(m_checkUpdatesAction, &QAction::triggered, this, [this] { checkForUpdates(false); });
+    // These arrive with the installation and options dialogs.
+    for (QAction* later : { m_optionsAction, m_addVolumeAction, m_addPackageAction, m_helpAction })
         later->setEnabled(false);
 }
 
@@ -541,6 +551,14 @@ void LibForm::showAbout()
     connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
     layout->addWidget(buttons);
     about.exec();
+}
+
+void LibForm::checkForUpdates(bool automatic)
+{
+    if (m_updateChecker)
+        m_updateChecker(automatic);
+    else
+        CheckForUpdates(this, m_globals.UserData(), m_prompts, automatic);
 }
 
 void LibForm::restorePlacement()

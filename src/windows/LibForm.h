@@ -42,6 +42,8 @@ using VolumeProperties = std::function<bool(Band& band)>;
 using VolumeInstaller = std::function<bool()>;
 // Picks one of several discs with volumes for "Von CD starten".
 using CDVolumeChooser = std::function<QString(const QStringList& roots)>;
+// "Auf Updates prüfen", started by the user or automatically.
+using UpdateChecker = std::function<void(bool automatic)>;
 
 // The library window, the program's main window: the research panels, the
 // library management and the cover buttons of the installed volumes.
@@ -63,6 +65,9 @@ public:
     // Windows of volumes started from CD; without one the volume window factory serves.
     void setCDWindowFactory(VolumeWindowFactory factory) { m_cdWindowFactory = std::move(factory); }
     void setCDVolumeChooser(CDVolumeChooser chooser) { m_cdChooser = std::move(chooser); }
+    // Replaces the news and update check (tests).
+    void setUpdateChecker(UpdateChecker checker) { m_updateChecker = std::move(checker); }
+    QAction* checkUpdatesAction() const { return m_checkUpdatesAction; }
 
     // Shows the volume's window, opening it when needed.
     QWidget* OpenVolume(Band& band);
@@ -122,6 +127,7 @@ private:
     void showAbout();
     void restorePlacement();
     void savePlacement();
+    void checkForUpdates(bool automatic);
 
     Globals& m_globals;
     Baende& m_baende;
@@ -134,6 +140,8 @@ private:
     VolumeInstaller m_installer;
     VolumeWindowFactory m_cdWindowFactory;
     CDVolumeChooser m_cdChooser;
+    UpdateChecker m_updateChecker;
+    bool m_updateCheckDue = false;
     struct CDWindow
     {
         std::unique_ptr<Band> band;
