@@ -12,7 +12,8 @@ class Prompts;
 // The marked-passage file of one volume window: loaded when the window opens
 // and saved when it closes. It never overwrites a file it did not load: when
 // the file was refused (another volume, another data version) or could not be
-// read, or was never loaded, the marks go to a new file beside it.
+// read, or was never loaded, the marks go to a new file beside it. A file it
+// replaces is kept as "<name>.bak" first; without that copy nothing is written.
 class MarkerFile
 {
 public:

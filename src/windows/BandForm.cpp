@@ -1002,6 +1002,8 @@ void BandForm::closeEvent(QCloseEvent* event)
     m_closing = true;
     m_idleTimer->stop();
     savePlacement();
+    if (m_marksFrame)
+        m_marksFrame->ReleaseTable();
     m_pagePanel->Release();
     Band* band = m_band;
     if (m_band && m_band->IsOpen())

@@ -555,7 +555,11 @@ void LibForm::savePlacement()
 
 void LibForm::closeEvent(QCloseEvent* event)
 {
-    CloseAllVolumes();
+    // A volume window kept open (its marks not saved) keeps the program running.
+    if (!CloseAllVolumes()) {
+        event->ignore();
+        return;
+    }
     savePlacement();
     event->accept();
 }

@@ -5,6 +5,7 @@
 #include "windows/InhaltFrame.h"
 #include "windows/LemmataFrame.h"
 #include "windows/LibForm.h"
+#include "windows/MarkFrame.h"
 #include "windows/NavBar.h"
 #include "windows/EditMRU.h"
 
@@ -100,6 +101,7 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
     if (window->CurrentPage() > 0)
         contents->SelectPageEntry(window->CurrentPage());
     AddRegisterPanel(*window, band, *contents);
+    AddMarksPanel(*window, band, globals, prompts);
     return window;
 }
 
