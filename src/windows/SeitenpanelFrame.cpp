@@ -1026,7 +1026,12 @@ void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)
             [this](int target) { emit pageRequested(2, target, true, 0, 0); });
     QAction* hits = menu.addAction(QStringLiteral("&Fundstellenliste aufbauen"));
     hits->setVisible(page.HasMarkedRange());
-    hits->setEnabled(false); // the search panel comes later
+    connect(hits, &QAction::triggered, this, [this, &page] {
+        QStringList words;
+        for (const QByteArray& line : MarkedLines(page))
+            words << FromCp1252(line).simplified();
+        emit hitListRequested(words.join(QLatin1Char(' ')));
+    });
     menu.exec(global);
 }
 

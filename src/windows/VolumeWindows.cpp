@@ -1,17 +1,23 @@
 #include "windows/VolumeWindows.h"
 
 #include "windows/BandForm.h"
+#include "annotations/Stellen.h"
 #include "volume/Band.h"
 #include "windows/InhaltFrame.h"
 #include "windows/LemmataFrame.h"
 #include "windows/LibForm.h"
 #include "windows/MarkFrame.h"
+#include "windows/SearchFrame.h"
+#include "windows/SeitenpanelFrame.h"
+#include "windows/StellenFrame.h"
 #include "windows/NavBar.h"
 #include "windows/EditMRU.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <functional>
 
 namespace folianto {
 
@@ -67,6 +73,36 @@ void AddRegisterPanel(BandForm& window, Band& band, InhaltFrame& contents)
     reg->Init();
 }
 
+// The full-text search panel with its hit list, for volumes with an index.
+void AddSearchPanel(BandForm& window, Band& band, Globals& globals, Prompts& prompts)
+{
+    if (!band.IsOpen() || !band.Passages(Stellen::SuchKind))
+        return;
+    auto* search = new SearchFrame(band, globals, prompts);
+    window.SetLeftPanel(BandForm::SuchePanel, search);
+    QObject::connect(search, &SearchFrame::showPassage, &window,
+        [&window, search](int mode, bool toText, int from, int to, int page) {
+            window.RequestPage(search, mode, toText, from, to, page);
+        });
+    StellenFrame* hits = search->Hits();
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        { "ClearFundstellenAction", [hits] { hits->ClearPassages(); } },
+        { "LoadFundstellenAction", [hits] { hits->LoadPassageFile(); } },
+        { "SaveFundstellenAction", [hits] { hits->SavePassageFileAs(); } },
+    };
+    for (const auto& [name, command] : commands) {
+        if (QAction* action = window.action(QString::fromLatin1(name))) {
+            action->setEnabled(true);
+            QObject::connect(action, &QAction::triggered, hits, command);
+        }
+    }
+    if (SeitenpanelFrame* pages = window.PagePanel())
+        QObject::connect(pages, &SeitenpanelFrame::hitListRequested, search, [&window, search](const QString& text) {
+            window.ShowLeftPanel(BandForm::SuchePanel);
+            search->RunSearch(text, false, false, 20, 0);
+        });
+}
+
 }
 
 BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool fromCD)
@@ -102,6 +138,7 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
         contents->SelectPageEntry(window->CurrentPage());
     AddRegisterPanel(*window, band, *contents);
     AddMarksPanel(*window, band, globals, prompts);
+    AddSearchPanel(*window, band, globals, prompts);
     return window;
 }
 
