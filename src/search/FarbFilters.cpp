@@ -159,4 +159,10 @@ std::uint8_t FarbFilters::TextColor(QByteArrayView plain, std::uint8_t defaultCo
     return result;
 }
 
+FarbFilters& ColourFilters()
+{
+    static FarbFilters filters;
+    return filters;
+}
+
 }

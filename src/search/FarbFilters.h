@@ -78,4 +78,7 @@ private:
     std::atomic<std::uint64_t> m_generation { 0 };
 };
 
+// The one list of the process, which every volume window paints with.
+FarbFilters& ColourFilters();
+
 }

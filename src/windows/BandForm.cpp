@@ -20,6 +20,7 @@
 #include "windows/SeiteWidget.h"
 #include "windows/SeitenpanelFrame.h"
 #include "windows/SimpleViewers.h"
+#include "windows/StellenFrame.h"
 #include "windows/WidgetShell.h"
 #include "windows/WindowPlacement.h"
 

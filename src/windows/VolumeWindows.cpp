@@ -2,8 +2,11 @@
 
 #include "windows/BandForm.h"
 #include "annotations/Stellen.h"
+#include "search/FarbFilters.h"
 #include "volume/Band.h"
+#include "windows/FarbFilterForm.h"
 #include "windows/InhaltFrame.h"
+#include "app/Globals.h"
 #include "windows/LemmataFrame.h"
 #include "windows/LibForm.h"
 #include "windows/MarkFrame.h"
@@ -84,6 +87,21 @@ void AddSearchPanel(BandForm& window, Band& band, Globals& globals, Prompts& pro
         [&window, search](int mode, bool toText, int from, int to, int page) {
             window.RequestPage(search, mode, toText, from, to, page);
         });
+    // The searched words stand out on every page while the search is current.
+    QObject::connect(search, &SearchFrame::searchStarted, &window,
+        [&window](const QByteArray& expression, bool caseSensitive, bool phonetic) {
+            ColourFilters().SetSearchFilter(expression, phonetic, caseSensitive);
+            if (SeitenpanelFrame* pages = window.PagePanel())
+                pages->RepaintPages(false);
+        });
+    if (QAction* filters = window.action(QStringLiteral("FarbfilterAction"))) {
+        filters->setEnabled(true);
+        QObject::connect(filters, &QAction::triggered, &window, [&window, &globals, &prompts] {
+            EditColourFilters(&window, ColourFilters(), globals.Registry(), prompts);
+            if (SeitenpanelFrame* pages = window.PagePanel())
+                pages->RepaintPages(false);
+        });
+    }
     StellenFrame* hits = search->Hits();
     const std::pair<const char*, std::function<void()>> commands[] = {
         { "ClearFundstellenAction", [hits] { hits->ClearPassages(); } },
@@ -107,6 +125,8 @@ void AddSearchPanel(BandForm& window, Band& band, Globals& globals, Prompts& pro
 
 BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool fromCD)
 {
+    // The stored colour filters apply to every volume window.
+    ColourFilters().Load(globals.Registry());
     auto* window = new BandForm(globals, prompts);
     window->SetFromCD(fromCD);
     window->SetBand(band);
