@@ -1,6 +1,7 @@
 #include "windows/MarkFrame.h"
 
 #include "annotations/Stellen.h"
+#include "volume/Band.h"
 #include "windows/BandForm.h"
 #include "windows/NavBar.h"
 #include "windows/SeitenpanelFrame.h"

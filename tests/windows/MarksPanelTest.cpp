@@ -98,7 +98,6 @@ BandForm* openFromCover(LibForm& library)
     return form;
 }
 
-}
 
 
 // Runs `script` on the dialog that opens next (modal dialogs block the caller).
