@@ -3,7 +3,6 @@
 #include "app/Cp1252.h"
 #include "app/TQ4Registry.h"
 #include "search/CharClasses.h"
-#include "search/FoldCase.h"
 
 #include <algorithm>
 
@@ -120,9 +119,11 @@ bool matches(const FarbFilter& filter, QByteArrayView word)
 {
     if (!filter.Active || !filter.Patterns)
         return false;
+    // A filter that ignores case has patterns that accept both forms of each
+    // letter; the word is lowered as well, for the variant sets of tolerant patterns.
     if (filter.CaseSensitive)
         return MatchWordList(word, *filter.Patterns, WordListMode::AnyPattern);
-    return MatchWordList(FoldCase(word), *filter.Patterns, WordListMode::AnyPattern);
+    return MatchWordList(Cp1252Lower(word), *filter.Patterns, WordListMode::AnyPattern);
 }
 
 }
