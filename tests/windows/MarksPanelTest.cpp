@@ -113,13 +113,10 @@ void openPageMenu(SeiteWidget& page, QPoint at, const QString& entryText)
 {
     QTimer::singleShot(0, [entryText] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            QAction* chosen = nullptr;
             for (QAction* entry : menu->actions())
                 if (entry->text() == entryText && entry->isEnabled())
-                    chosen = entry;
+                    entry->trigger();
             menu->close();
-            if (chosen)
-                QTimer::singleShot(0, chosen, &QAction::trigger);
         }
     });
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, page.mapToGlobal(at));
