@@ -16,6 +16,11 @@
 #include "windows/SeitenpanelFrame.h"
 #include "windows/VolumeWindows.h"
 #include "windows/MarkFrame.h"
+#include "windows/SearchFrame.h"
+#include "windows/EditMRU.h"
+#include "search/FarbFilters.h"
+#include <QEventLoop>
+#include <QLabel>
 #include "windows/StellenFrame.h"
 #include "windows/StellenGrid.h"
 #include "app/GlobalUserData.h"
@@ -276,5 +281,52 @@ TEST(MarksPanel, FailedSaveOnCloseOffersSaveDiscardCancel)
     app.prompts.answers = { Answer::Yes, Answer::No };
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(app.prompts.answers.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A search from the volume's search panel fills the hit list from the worker,
+// shows the first hit's page with the hit highlighted and colours the searched
+// word on the page (no stored colour filter needed).
+TEST(SearchPanel, SearchFillsTheHitListAndShowsTheHit)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    BandForm* form = openFromCover(*app.libForm);
+    ASSERT_NE(form, nullptr);
+    form->action(QStringLiteral("VolltextsucheAction"))->trigger();
+    auto* search = qobject_cast<SearchFrame*>(form->LeftPanelWidget(BandForm::SuchePanel));
+    ASSERT_NE(search, nullptr);
+    search->ExpressionEdit()->setEditText(QStringLiteral("z.B. Philosophie"));
+    QEventLoop loop;
+    QObject::connect(search, &SearchFrame::searchFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    search->StartSearch();
+    EXPECT_EQ(search->ExpressionEdit()->currentText(), QStringLiteral("zB Philosophie"));
+    if (search->Busy())
+        loop.exec();
+    // "zB" is not in the text.
+    EXPECT_EQ(search->Hits()->Grid()->Model().RecordCount(), 0);
+    EXPECT_EQ(search->StatusLabel()->text(), QStringLiteral("Keine Fundstelle."));
+
+    search->ExpressionEdit()->setEditText(QStringLiteral("Philosophie"));
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    search->StartSearch();
+    if (search->Busy())
+        loop.exec();
+    StellenGrid* grid = search->Hits()->Grid();
+    ASSERT_EQ(grid->Model().RecordCount(), 1);
+    EXPECT_EQ(search->StatusLabel()->text(), QStringLiteral("1 Fundstelle"));
+    Record* hit = grid->RecordAt(1);
+    EXPECT_EQ(form->CurrentPage(), hit->GetInt(Stellen::FSeite));
+    SeiteWidget* page = form->PagePanel()->FocusedPage();
+    int atom = 0;
+    wordPoint(*page, "Philosophie,", &atom);
+    ASSERT_GT(atom, 0);
+    EXPECT_EQ(hit->GetInt(Stellen::FAtomvon), atom);
+    EXPECT_EQ(page->Layout()->atom(atom).filterColour & 0x7F, ColourFilters().SearchColor());
+    if (const QByteArray path = qgetenv("FOLIANTO_SCREENSHOT_SEARCH"); !path.isEmpty()) {
+        EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path), "PNG"));
+    }
+    form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
