@@ -133,6 +133,7 @@ SearchFrame::SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     m_hits = new StellenFrame(m_band, m_globals, m_prompts, this);
     m_hits->setObjectName(QStringLiteral("FundstellenFrame"));
     m_hits->Setup(Stellen::SuchKind);
+    m_hits->Grid()->SetAutoWidth(true);
     const int hitsGroup = m_navBar->addGroup(QStringLiteral("Suchergebnisse"));
     m_navBar->setGroupWidget(hitsGroup, m_hits, true);
     connect(m_hits, &StellenFrame::showPassage, this, &SearchFrame::showPassage);
