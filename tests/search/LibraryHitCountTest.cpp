@@ -20,7 +20,7 @@ std::shared_ptr<const Index> volumeWith(int pages)
     return std::make_shared<const Index>(std::make_shared<MemoryIndexSource>(b.Pages(), false));
 }
 
-struct Run
+struct CountRun
 {
     std::vector<std::pair<int, int>> counted;
     int total = -1;
@@ -52,7 +52,7 @@ struct Run
 TEST(LibraryHitCount, ResultsInVolumeOrder)
 {
     LibraryHitCount count;
-    Run run;
+    CountRun run;
     // The large first volume finishes last.
     run.go(count, { volumeWith(20000), nullptr, volumeWith(1), volumeWith(0), volumeWith(3) }, "haus");
     EXPECT_EQ(run.counted, (std::vector<std::pair<int, int>> { { 0, 40000 }, { 2, 2 }, { 4, 6 } }));
@@ -63,7 +63,7 @@ TEST(LibraryHitCount, ResultsInVolumeOrder)
 TEST(LibraryHitCount, SyntaxErrorEndsTheSearch)
 {
     LibraryHitCount count;
-    Run run;
+    CountRun run;
     run.go(count, { volumeWith(2), volumeWith(2) }, "haus &");
     EXPECT_TRUE(run.syntaxError);
     EXPECT_TRUE(run.counted.empty());
