@@ -16,6 +16,7 @@
 #include "windows/CoverLayout.h"
 #include "windows/LibInhaltFrame.h"
 #include "windows/LibRegisterFrame.h"
+#include "windows/LibSucheFrame.h"
 #include "windows/NavBar.h"
 #include "windows/PathSelectionForm.h"
 #include "windows/SuchbereichFrame.h"
@@ -196,6 +197,10 @@ void LibForm::createNavBar()
     m_registerPanel = new LibRegisterFrame(m_baende, m_globals, m_prompts);
     replacePanel(RegisterPanelIndex, m_registerPanel);
     connect(m_registerPanel, &LibRegisterFrame::openVolumeAt, this,
+        [this](Band* band, int page) { OpenVolumeAt(*band, page); });
+    m_searchPanel = new LibSucheFrame(m_baende, m_globals, m_prompts);
+    replacePanel(FullTextPanelIndex, m_searchPanel);
+    connect(m_searchPanel, &LibSucheFrame::openVolumeAt, this,
         [this](Band* band, int page) { OpenVolumeAt(*band, page); });
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);

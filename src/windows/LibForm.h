@@ -21,6 +21,7 @@ class Baende;
 class Globals;
 class LibInhaltFrame;
 class LibRegisterFrame;
+class LibSucheFrame;
 class NavBar;
 class Prompts;
 
@@ -90,6 +91,7 @@ public:
     NavBar* navBar() const { return m_navBar; }
     LibInhaltFrame* contentsPanel() const { return m_contentsPanel; }
     LibRegisterFrame* registerPanel() const { return m_registerPanel; }
+    LibSucheFrame* searchPanel() const { return m_searchPanel; }
     QAction* panelAction(int index) const { return m_panelActions.at(static_cast<std::size_t>(index)); }
 
     // Lays the cover buttons out now (normally done on the next idle step).
@@ -109,6 +111,7 @@ private:
     // Puts a research panel in the place of its placeholder.
     void replacePanel(int index, QWidget* panel);
     static constexpr int RegisterPanelIndex = 1;
+    static constexpr int FullTextPanelIndex = 2;
     void showPanel(int index);
     void volumeWindowClosed(BandButton* button);
     void cdWindowClosed(QWidget* window);
@@ -139,6 +142,7 @@ private:
     std::vector<CDWindow> m_cdWindows;
     LibInhaltFrame* m_contentsPanel = nullptr;
     LibRegisterFrame* m_registerPanel = nullptr;
+    LibSucheFrame* m_searchPanel = nullptr;
     NavBar* m_navBar = nullptr;
     QStackedWidget* m_panels = nullptr;
     QScrollArea* m_coverBox = nullptr;
