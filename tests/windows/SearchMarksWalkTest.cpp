@@ -20,6 +20,10 @@
 #include "windows/BandForm.h"
 #include "windows/EditMRU.h"
 #include "windows/LibForm.h"
+#include "windows/LibSucheFrame.h"
+#include "windows/SuchbereichFrame.h"
+#include <QLocale>
+#include <QTreeWidget>
 #include "windows/MarkFrame.h"
 #include "windows/SearchFrame.h"
 #include "windows/SeiteWidget.h"
@@ -200,4 +204,50 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join(QLatin1Char('\n')).toStdString();
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The library's full-text search over both sample volumes: one node per volume
+// with hits, in volume order; opening a volume node lists its hits with context.
+TEST(SearchMarksWalk, LibrarySearchOverBothVolumes)
+{
+    const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
+    if (samples.isEmpty() || !QFileInfo(samples + "/DeutschEnglisch/Data/Text.dki").exists())
+        GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
+    TempSettings temp;
+    auto core = temp.core();
+    core->globals().SetHDPath(samples);
+    ScriptedPrompts prompts;
+    Baende baende(&core->globals());
+    LibForm library(core->globals(), baende, prompts);
+    ConnectVolumeWindows(library, core->globals(), prompts);
+    library.showNormal();
+    library.resize(1500, 900);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
+    library.panelAction(2)->trigger(); // "Volltext"
+    LibSucheFrame* search = library.searchPanel();
+    ASSERT_NE(search, nullptr);
+    search->rangePanel()->setText(QStringLiteral("Leben"));
+    QEventLoop loop;
+    QObject::connect(search, &LibSucheFrame::searchFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    search->Search();
+    if (search->Busy())
+        loop.exec();
+    QTreeWidget* tree = search->tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QStringList titles;
+    for (int i = 0; i < baende.Count(); ++i)
+        if (baende.At(i)->Kind() == Band::KindText)
+            titles << baende.At(i)->GetTitle();
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), titles.value(0));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), titles.value(1));
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    prompts.answers = { Answer::Yes };
+    first->setExpanded(true);
+    for (int i = 0; i < 200 && first->childCount() == 0; ++i)
+        QTest::qWait(25);
+    EXPECT_EQ(first->childCount(), QLocale(QLocale::German).toInt(first->text(1)));
+    ASSERT_GT(first->childCount(), 0);
+    EXPECT_TRUE(first->child(0)->text(0).startsWith(QStringLiteral("... ")));
+    saveShot(library, "library-search");
 }
