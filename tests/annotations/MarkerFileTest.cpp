@@ -149,3 +149,26 @@ TEST(PassageRows, ClonesFieldsByName)
     EXPECT_EQ(copy->GetField(Stellen::FSpalte3), "Abschnitt");
     EXPECT_EQ(copy->GetField(Stellen::FKonk), "");
 }
+
+// Rows for other programs: UTF-8, quoted where a value holds a comma or a line
+// end (the table itself stores a double quote as '); the comment's line ends kept.
+TEST(PassageRows, CsvAndMarkdownExport)
+{
+    FakeVolume volume;
+    Stellen marks(Stellen::MarkKind);
+    marks.SetBand(&volume);
+    PassageValues values;
+    values.page = 12;
+    values.spalte1 = "K\xF6ln, Stadt";
+    values.colour = "gr\xFCn";
+    values.comment = Stellen::EncodeComment("erste\r\nzweite \"Zeile\"");
+    values.text = "Text";
+    marks.AddPassage(values);
+    const std::vector<const Record*> rows { marks.GetRecord(0, 0) };
+    const QString csv = QString::fromUtf8(PassagesAsCsv(marks, rows));
+    EXPECT_EQ(csv.toStdString(),
+        QStringLiteral("Seite,Titel 1,Titel 2,Titel 3,Farbe,Kommentar,Text,Zitat\r\n"
+                       "12,\"Köln, Stadt\",,,grün,\"erste\nzweite 'Zeile'\",Text,\r\n").toStdString());
+    const QString markdown = QString::fromUtf8(PassagesAsMarkdown(marks, rows));
+    EXPECT_TRUE(markdown.startsWith(QStringLiteral("- **Seite 12** — Köln, Stadt (grün)\n  > Text\n"))) << markdown.toStdString();
+}
