@@ -66,14 +66,7 @@ MarkFrame* AddMarksPanel(BandForm& window, Band& band, Globals& globals, Prompts
         QObject::connect(save, &QAction::triggered, frame, [frame] { frame->SavePassageFileAs(); });
         panel->navBar()->addAction(0, save);
     }
-    StellenGrid* grid = frame->Grid();
-    grid->BindMenuItem(GridEdit, nullptr, [grid] { grid->EditCurrent(); });
-    grid->BindMenuItem(GridCopy, nullptr, [grid] { grid->CopyPassages(); });
-    grid->BindMenuItem(GridCut, nullptr, [grid] { grid->CutPassages(); });
-    grid->BindMenuItem(GridDelete, nullptr, [grid] { grid->DeletePassages(); });
-    grid->BindMenuItem(GridPaste, nullptr, [grid] { grid->PastePassages(); });
-    grid->BindMenuItem(GridSelectAll, nullptr, [grid] { grid->SelectAllRows(); });
-    grid->SetAutoWidth(true);
+    frame->Grid()->SetAutoWidth(true);
     return panel;
 }
 

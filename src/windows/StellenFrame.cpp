@@ -81,6 +81,15 @@ void StellenFrame::Setup(int kind)
     m_grid->SetAlignment(shape.alignment);
     m_grid->SetMenuMask(shape.menuMask);
     m_grid->SetAutoWidth(false);
+    // The grid commands work on passages: copy and paste go through the
+    // volume's passage clipboard, delete takes the marks along.
+    StellenGrid* grid = m_grid;
+    grid->BindMenuItem(GridEdit, nullptr, [grid] { grid->EditCurrent(); });
+    grid->BindMenuItem(GridCopy, nullptr, [grid] { grid->CopyPassages(); });
+    grid->BindMenuItem(GridCut, nullptr, [grid] { grid->CutPassages(); });
+    grid->BindMenuItem(GridDelete, nullptr, [grid] { grid->DeletePassages(); });
+    grid->BindMenuItem(GridPaste, nullptr, [grid] { grid->PastePassages(); });
+    grid->BindMenuItem(GridSelectAll, nullptr, [grid] { grid->SelectAllRows(); });
     connect(m_grid, &StellenGrid::passagesChanged, this, &StellenFrame::passagesChanged);
     connect(m_grid, &MDBGrid::rowSelected, this, &StellenFrame::rowSelected);
     if (m_kind == Stellen::MarkKind) {
