@@ -29,6 +29,13 @@ public:
     // and leaves the table Modified. After SavedElsewhere, FileName() is the
     // file written.
     Saved AutoSave(Stellen& table, Prompts& prompts);
+    // The user loaded or saved the marks as this file: it is the one the
+    // marks came from now, and the automatic save writes to it.
+    void Adopt(const QString& fileName)
+    {
+        m_fileName = fileName;
+        m_loaded = true;
+    }
     // The file may be written: it was loaded, or there is none.
     bool MayOverwrite() const;
 

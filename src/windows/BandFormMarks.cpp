@@ -26,6 +26,16 @@ void BandForm::loadMarks()
 void BandForm::SetMarksFrame(StellenFrame* frame)
 {
     m_marksFrame = frame;
+    // After "Laden" or "Speichern" the marks belong to the chosen file: the
+    // automatic save must not write them into the file loaded at opening.
+    if (frame)
+        connect(frame, &StellenFrame::markerFileChosen, this, [this](const QString& fileName) {
+            if (m_markerFile)
+                m_markerFile->Adopt(fileName);
+            else
+                m_markerFile = std::make_unique<MarkerFile>(fileName);
+            m_markerFile->Adopt(fileName);
+        });
 }
 
 bool BandForm::saveMarks()

@@ -150,6 +150,7 @@ void StellenFrame::rememberFile(const QString& fileName)
     if (BandUserData* user = m_band.UserState())
         user->SetLastMarkerFilename(fileName);
     m_globals.SetMarkerPath(QFileInfo(fileName).absolutePath() + QLatin1Char('/'));
+    emit markerFileChosen(fileName);
 }
 
 void StellenFrame::ClearPassages()

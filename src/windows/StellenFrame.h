@@ -45,6 +45,8 @@ signals:
     // mode 2, not to the text; atoms only for the search list.
     void showPassage(int mode, bool toText, int atomFrom, int atomTo, int page);
     void passagesChanged(int code);
+    // The marks list was loaded from or saved as this file.
+    void markerFileChosen(const QString& fileName);
 
 private:
     void rowSelected(Record* record);
