@@ -2,6 +2,7 @@
 
 #include "annotations/Marker.h"
 #include "annotations/Marking.h"
+#include "annotations/PassageRows.h"
 #include "app/Lookup.h"
 #include "app/Prompts.h"
 #include "database/MDBFile.h"
@@ -43,7 +44,10 @@ MarkerFile::Saved MarkerFile::AutoSave(Stellen& table, Prompts& prompts)
     // The marker folder may have gone while the window was open.
     if (!target.isEmpty())
         QDir().mkpath(QFileInfo(target).absolutePath());
-    if (!target.isEmpty() && table.SavePassages(target, -1)) {
+    // The file's last state stays beside it: an automatic save happens without
+    // the user choosing the file, so a mistake must be recoverable.
+    const bool backedUp = target.isEmpty() || KeepBackupCopy(target);
+    if (!target.isEmpty() && backedUp && table.SavePassages(target, -1)) {
         const bool elsewhere = target != m_fileName;
         if (elsewhere)
             prompts.ShowNote(LookupFormat("markierungen_anderswo_gespeichert",

@@ -12,7 +12,8 @@ class Prompts;
 // The marked-passage file of one volume window: loaded when the window opens
 // and saved when it closes. It never overwrites a file it did not load: when
 // the file was refused (another volume, another data version) or could not be
-// read, or was never loaded, the marks go to a new file beside it.
+// read, or was never loaded, the marks go to a new file beside it. A file it
+// replaces is kept as "<name>.bak" first; without that copy nothing is written.
 class MarkerFile
 {
 public:
@@ -28,6 +29,13 @@ public:
     // and leaves the table Modified. After SavedElsewhere, FileName() is the
     // file written.
     Saved AutoSave(Stellen& table, Prompts& prompts);
+    // The user loaded or saved the marks as this file: it is the one the
+    // marks came from now, and the automatic save writes to it.
+    void Adopt(const QString& fileName)
+    {
+        m_fileName = fileName;
+        m_loaded = true;
+    }
     // The file may be written: it was loaded, or there is none.
     bool MayOverwrite() const;
 

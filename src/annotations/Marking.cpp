@@ -49,6 +49,18 @@ PassageValues MarkedPassage(PassageVolume& volume, ConvPos& context, int page, i
     return values;
 }
 
+bool HitPassage(PassageVolume& volume, ConvPos& context, int page, int wordNumber, PassageValues& values)
+{
+    if (page < 1 || page > volume.PageCount())
+        return false;
+    const auto [first, last] = WordAtoms(volume.Page(page), wordNumber);
+    if (first <= 0 || last < first)
+        return false;
+    values = MarkedPassage(volume, context, page, first, last, MarkColour::FirstColoured);
+    values.colour.clear();
+    return true;
+}
+
 MarkResult MarkRange(PassageVolume& volume, ConvPos& context, Stellen& table, Marker& marker, int page, int first,
     int last, int pen, QByteArrayView storedComment)
 {

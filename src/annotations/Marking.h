@@ -22,6 +22,11 @@ void RebuildMarks(Marker& marker, Stellen& table);
 PassageValues MarkedPassage(PassageVolume& volume, ConvPos& context, int page, int first, int last, int pen,
     QByteArrayView storedComment = {});
 
+// The passage of a full-text hit for the search list: the hit word's atoms
+// on its page, the page's titles and concordance and the excerpt, no colour.
+// False when the word is not on the page.
+bool HitPassage(PassageVolume& volume, ConvPos& context, int page, int wordNumber, PassageValues& values);
+
 enum class MarkResult { Added, BadPage, BadAtoms, BadPen, TableFull };
 
 // Marking atoms first..last of a page with a pen, as the page control does on

@@ -21,6 +21,7 @@
 #include "windows/SeitenpanelFrame.h"
 #include "windows/TabForm.h"
 #include "windows/SimpleViewers.h"
+#include "windows/StellenFrame.h"
 #include "windows/WidgetShell.h"
 #include "windows/WindowPlacement.h"
 
@@ -1003,6 +1004,8 @@ void BandForm::closeEvent(QCloseEvent* event)
     m_closing = true;
     m_idleTimer->stop();
     savePlacement();
+    if (m_marksFrame)
+        m_marksFrame->ReleaseTable();
     m_pagePanel->Release();
     Band* band = m_band;
     if (m_band && m_band->IsOpen())

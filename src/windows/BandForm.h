@@ -22,6 +22,7 @@ class PaneRow;
 class Prompts;
 class SeitenpanelFrame;
 class Shell;
+class StellenFrame;
 
 // Whether "Kopieren" has something to copy in the focused control: the marked
 // range of a page, the selected text of a field, or a view that copies itself
@@ -87,6 +88,9 @@ public:
     QAction* action(const QString& name) const;
     // Where page pictures and links would open: overridable for tests.
     void SetShell(Shell* shell) { m_shell = shell; }
+    // The marks list: it saves the marks through its dialog when the window
+    // closes without "AutoSaveMarkers", and lets go of its table first.
+    void SetMarksFrame(StellenFrame* frame);
 
 signals:
     // After every page change, with the mode of the request (1 and 2: the
@@ -153,6 +157,7 @@ private:
     Shell* m_shell = nullptr;
     Band* m_band = nullptr;
     std::unique_ptr<MarkerFile> m_markerFile;
+    QPointer<StellenFrame> m_marksFrame;
     std::map<QString, QAction*> m_actions;
     QToolBar* m_toolbar = nullptr;
     NavBar* m_navBar = nullptr;

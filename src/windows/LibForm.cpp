@@ -17,6 +17,7 @@
 #include "windows/CoverLayout.h"
 #include "windows/LibInhaltFrame.h"
 #include "windows/LibRegisterFrame.h"
+#include "windows/LibSucheFrame.h"
 #include "windows/NavBar.h"
 #include "windows/PathSelectionForm.h"
 #include "windows/PersonenFrame.h"
@@ -211,6 +212,10 @@ void LibForm::createNavBar()
     m_personsPanel = new PersonenFrame(m_baende, m_globals, m_prompts);
     replacePanel(PersonsPanelIndex, m_personsPanel);
     connect(m_personsPanel, &PersonenFrame::openVolumeAt, this,
+        [this](Band* band, int page) { OpenVolumeAt(*band, page); });
+    m_searchPanel = new LibSucheFrame(m_baende, m_globals, m_prompts);
+    replacePanel(FullTextPanelIndex, m_searchPanel);
+    connect(m_searchPanel, &LibSucheFrame::openVolumeAt, this,
         [this](Band* band, int page) { OpenVolumeAt(*band, page); });
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
@@ -580,7 +585,11 @@ void LibForm::savePlacement()
 
 void LibForm::closeEvent(QCloseEvent* event)
 {
-    CloseAllVolumes();
+    // A volume window kept open (its marks not saved) keeps the program running.
+    if (!CloseAllVolumes()) {
+        event->ignore();
+        return;
+    }
     savePlacement();
     event->accept();
 }

@@ -21,6 +21,7 @@ class Baende;
 class Globals;
 class LibInhaltFrame;
 class LibRegisterFrame;
+class LibSucheFrame;
 class NavBar;
 class PersonenFrame;
 class Prompts;
@@ -97,6 +98,7 @@ public:
     LibInhaltFrame* contentsPanel() const { return m_contentsPanel; }
     LibRegisterFrame* registerPanel() const { return m_registerPanel; }
     PersonenFrame* personsPanel() const { return m_personsPanel; }
+    LibSucheFrame* searchPanel() const { return m_searchPanel; }
     QAction* panelAction(int index) const { return m_panelActions.at(static_cast<std::size_t>(index)); }
 
     // Lays the cover buttons out now (normally done on the next idle step).
@@ -117,6 +119,7 @@ private:
     void replacePanel(int index, QWidget* panel);
     static constexpr int RegisterPanelIndex = 1;
     static constexpr int PersonsPanelIndex = 3;
+    static constexpr int FullTextPanelIndex = 2;
     void showPanel(int index);
     void volumeWindowClosed(BandButton* button);
     void cdWindowClosed(QWidget* window);
@@ -151,6 +154,7 @@ private:
     LibInhaltFrame* m_contentsPanel = nullptr;
     LibRegisterFrame* m_registerPanel = nullptr;
     PersonenFrame* m_personsPanel = nullptr;
+    LibSucheFrame* m_searchPanel = nullptr;
     NavBar* m_navBar = nullptr;
     QStackedWidget* m_panels = nullptr;
     QScrollArea* m_coverBox = nullptr;

@@ -1,5 +1,7 @@
 #include "windows/PageCache.h"
 
+#include "search/FarbFilters.h"
+
 #include "annotations/Marker.h"
 #include "app/Cp1252.h"
 #include "display/PageRenderer.h"
@@ -50,7 +52,9 @@ std::shared_ptr<CachedPage> PageCache::Page(int page)
 PageLayout& PageCache::Layout(CachedPage& page, const PageGeometry& geometry, TextMetrics& metrics,
     const DisplayFonts& fonts)
 {
-    if (!page.layout || page.layoutWidth != geometry.width || page.layoutHeight != geometry.height) {
+    const FarbFilters& filters = ColourFilters();
+    if (!page.layout || page.layoutWidth != geometry.width || page.layoutHeight != geometry.height
+        || page.filterGeneration != filters.Generation()) {
         // The marking state answers for one page at a time, and must be
         // released again whatever happens while laying out.
         struct MarkedPage
@@ -66,11 +70,17 @@ PageLayout& PageCache::Layout(CachedPage& page, const PageGeometry& geometry, Te
         LayoutCallbacks callbacks;
         if (marker)
             callbacks.markerColour = [marker](int atom) { return marker->ColourAt(atom); };
+        // Words take the colour filters' colours on pages that do not restrict them.
+        if (filters.Paints())
+            callbacks.filterColour = [&filters](QByteArrayView word, bool unrestricted, std::uint8_t defaultColour) {
+                return unrestricted ? filters.TextColor(word, defaultColour) : defaultColour;
+            };
         LayoutOptions options = m_options;
         options.markedBookPage = MarkedBookPage(page.page);
         page.layout = LayoutPage(page.model, metrics, fonts, geometry, options, callbacks);
         page.layoutWidth = geometry.width;
         page.layoutHeight = geometry.height;
+        page.filterGeneration = filters.Generation();
         ++m_layoutCount;
     }
     return *page.layout;

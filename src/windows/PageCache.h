@@ -29,6 +29,7 @@ struct CachedPage
     std::optional<PageLayout> layout;
     int layoutWidth = 0;
     int layoutHeight = 0;
+    std::uint64_t filterGeneration = 0; // of the colour filters it was laid out with
     QHash<QString, QImage> pictures;
 };
 

@@ -53,6 +53,18 @@ bool HasColouredMarkAt(Band& band, SeiteWidget& page, QPoint at)
     return colour >= MarkColour::FirstColoured && colour <= MarkColour::LastColoured;
 }
 
+std::pair<int, int> ColouredMarkRangeAt(Band& band, SeiteWidget& page, QPoint at)
+{
+    PageLayout* layout = page.Layout();
+    if (!layout || !marksReady(band))
+        return { 0, 0 };
+    const int atom = AtomAt(*layout, at.x(), at.y());
+    const MarkHit hit = atom > 0 ? band.MarkerState()->MarkAt(page.PageNumber(), atom) : MarkHit {};
+    if (hit.colour < MarkColour::FirstColoured || hit.colour > MarkColour::LastColoured)
+        return { 0, 0 };
+    return { hit.first, hit.last };
+}
+
 bool DeleteMarkingAt(Band& band, PageCache& cache, SeiteWidget& page, QPoint at)
 {
     PageLayout* layout = page.Layout();

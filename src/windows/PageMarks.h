@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+#include <utility>
+
 namespace folianto {
 
 class Band;
@@ -18,6 +20,8 @@ class SeiteWidget;
 bool CommitPenSelection(Band& band, PageCache& cache, SeiteWidget& page, int pen);
 // A mark of a coloured pen lies under the point (page coordinates).
 bool HasColouredMarkAt(Band& band, SeiteWidget& page, QPoint at);
+// Its page range: first and last atom, 0 and 0 when there is none.
+std::pair<int, int> ColouredMarkRangeAt(Band& band, SeiteWidget& page, QPoint at);
 // Deletes it, with every marked passage of exactly its range.
 bool DeleteMarkingAt(Band& band, PageCache& cache, SeiteWidget& page, QPoint at);
 

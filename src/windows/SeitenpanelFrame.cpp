@@ -464,6 +464,18 @@ void SeitenpanelFrame::SetPen(int pen)
         page->Selection().SetPen(static_cast<std::uint8_t>(m_pen));
 }
 
+void SeitenpanelFrame::MarksChanged(int)
+{
+    // Mark colours are laid out with the page: the layouts are made again.
+    // A recoloured passage may lie on any page shown, not only the focused
+    // one, so every shown page is refreshed whatever the change.
+    for (SeiteWidget* page : m_pages) {
+        if (page->PageNumber() > 0)
+            m_cache.InvalidateLayout(page->PageNumber());
+        page->update();
+    }
+}
+
 void SeitenpanelFrame::RepaintPages(bool focusedOnly)
 {
     if (focusedOnly) {
@@ -981,9 +993,15 @@ void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)
     if (QAction* copy = windowAction(0))
         menu.addAction(copy);
     menu.addAction(QStringLiteral("&Seiten kopieren ..."), this, &SeitenpanelFrame::CopyPages);
-    // Commenting belongs to the passages panel, which is not there yet.
-    menu.addAction(QStringLiteral("&Markierung &kommentieren ..."))->setEnabled(false);
     const QPoint at = page.mapFromGlobal(global);
+    // The comment lives in the marks list; the window opens its dialog.
+    const std::pair<int, int> markRange = m_band ? ColouredMarkRangeAt(*m_band, page, at) : std::pair<int, int> {};
+    QAction* comment = menu.addAction(QStringLiteral("&Markierung &kommentieren ..."));
+    comment->setEnabled(markRange.first > 0);
+    const int markedPage = page.PageNumber();
+    connect(comment, &QAction::triggered, this, [this, markedPage, markRange] {
+        emit commentMarkRequested(markedPage, markRange.first, markRange.second);
+    });
     QAction* deleteMark = menu.addAction(QStringLiteral("Markierung &löschen"));
     deleteMark->setEnabled(m_band && HasColouredMarkAt(*m_band, page, at));
     connect(deleteMark, &QAction::triggered, this, [this, &page, at] {
@@ -1008,7 +1026,12 @@ void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)
             [this](int target) { emit pageRequested(2, target, true, 0, 0); });
     QAction* hits = menu.addAction(QStringLiteral("&Fundstellenliste aufbauen"));
     hits->setVisible(page.HasMarkedRange());
-    hits->setEnabled(false); // the search panel comes later
+    connect(hits, &QAction::triggered, this, [this, &page] {
+        QStringList words;
+        for (const QByteArray& line : MarkedLines(page))
+            words << FromCp1252(line).simplified();
+        emit hitListRequested(words.join(QLatin1Char(' ')));
+    });
     menu.exec(global);
 }
 

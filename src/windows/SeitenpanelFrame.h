@@ -52,6 +52,8 @@ public:
     void HideTrackbar();
     void SetPen(int pen);
     void RepaintPages(bool focusedOnly);
+    // The marks list deleted, added (code 0) or recoloured (code 1, the focused page) marks.
+    void MarksChanged(int code);
     void SetShowBookPages(bool on);
     void SetJustified(bool on);
     void SetShowGreek(bool on) { m_showGreek = on; }
@@ -122,6 +124,10 @@ public:
 
 signals:
     void pageRequested(int mode, int page, bool toText, int atomFrom, int atomTo);
+    // "Markierung kommentieren" on the coloured mark of atoms first..last.
+    void commentMarkRequested(int page, int first, int last);
+    // "Fundstellenliste aufbauen": search the volume for the marked text.
+    void hitListRequested(const QString& text);
     void onePageRequested(int page);
     // 1 screen page, 2 book page, 3 contents.
     void headerCommand(int area);

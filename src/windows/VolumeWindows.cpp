@@ -1,14 +1,21 @@
 #include "windows/VolumeWindows.h"
 
+#include "annotations/Stellen.h"
 #include "app/Globals.h"
+#include "search/FarbFilters.h"
 #include "volume/Band.h"
 #include "windows/BandForm.h"
+#include "windows/EditMRU.h"
+#include "windows/FarbFilterForm.h"
 #include "windows/InhaltFrame.h"
 #include "windows/LemmataFrame.h"
 #include "windows/LibForm.h"
+#include "windows/MarkFrame.h"
 #include "windows/NavBar.h"
-#include "windows/EditMRU.h"
+#include "windows/SearchFrame.h"
+#include "windows/SeitenpanelFrame.h"
 #include "windows/SimpleViewers.h"
+#include "windows/StellenFrame.h"
 #include "windows/TabsFrame.h"
 
 #include <QAction>
@@ -16,6 +23,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+
+#include <functional>
 
 namespace folianto {
 
@@ -132,10 +141,57 @@ void addTablesPanel(BandForm* window, Globals& globals, Prompts& prompts, Band& 
         show->setEnabled(tabs->TableCount() > 0);
 }
 
+// The full-text search panel with its hit list, for volumes with an index.
+void AddSearchPanel(BandForm& window, Band& band, Globals& globals, Prompts& prompts)
+{
+    if (!band.IsOpen() || !band.Passages(Stellen::SuchKind))
+        return;
+    auto* search = new SearchFrame(band, globals, prompts);
+    window.SetLeftPanel(BandForm::SuchePanel, search);
+    QObject::connect(search, &SearchFrame::showPassage, &window,
+        [&window, search](int mode, bool toText, int from, int to, int page) {
+            window.RequestPage(search, mode, toText, from, to, page);
+        });
+    // The searched words stand out on every page while the search is current.
+    QObject::connect(search, &SearchFrame::searchStarted, &window,
+        [&window](const QByteArray& expression, bool caseSensitive, bool phonetic) {
+            ColourFilters().SetSearchFilter(expression, phonetic, caseSensitive);
+            if (SeitenpanelFrame* pages = window.PagePanel())
+                pages->RepaintPages(false);
+        });
+    if (QAction* filters = window.action(QStringLiteral("FarbfilterAction"))) {
+        filters->setEnabled(true);
+        QObject::connect(filters, &QAction::triggered, &window, [&window, &globals, &prompts] {
+            EditColourFilters(&window, ColourFilters(), globals.Registry(), prompts);
+            if (SeitenpanelFrame* pages = window.PagePanel())
+                pages->RepaintPages(false);
+        });
+    }
+    StellenFrame* hits = search->Hits();
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        { "ClearFundstellenAction", [hits] { hits->ClearPassages(); } },
+        { "LoadFundstellenAction", [hits] { hits->LoadPassageFile(); } },
+        { "SaveFundstellenAction", [hits] { hits->SavePassageFileAs(); } },
+    };
+    for (const auto& [name, command] : commands) {
+        if (QAction* action = window.action(QString::fromLatin1(name))) {
+            action->setEnabled(true);
+            QObject::connect(action, &QAction::triggered, hits, command);
+        }
+    }
+    if (SeitenpanelFrame* pages = window.PagePanel())
+        QObject::connect(pages, &SeitenpanelFrame::hitListRequested, search, [&window, search](const QString& text) {
+            window.ShowLeftPanel(BandForm::SuchePanel);
+            search->RunSearch(text, false, false, 20, 0);
+        });
+}
+
 }
 
 BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool fromCD)
 {
+    // The stored colour filters apply to every volume window.
+    ColourFilters().Load(globals.Registry());
     auto* window = new BandForm(globals, prompts);
     window->SetFromCD(fromCD);
     window->SetBand(band);
@@ -167,6 +223,8 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
     if (window->CurrentPage() > 0)
         contents->SelectPageEntry(window->CurrentPage());
     AddRegisterPanel(*window, band, *contents);
+    AddMarksPanel(*window, band, globals, prompts);
+    AddSearchPanel(*window, band, globals, prompts);
     return window;
 }
 

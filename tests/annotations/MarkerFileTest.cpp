@@ -2,10 +2,13 @@
 
 #include "annotations/Marker.h"
 #include "annotations/MarkerFile.h"
+#include "annotations/PassageRows.h"
 #include "annotations/Stellen.h"
+#include "database/Record.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,4 +103,72 @@ TEST(MarkerFile, FailedSaveIsToldAndKeepsTheChanges)
     ASSERT_EQ(window.prompts.shown.size(), 1);
     EXPECT_EQ(window.prompts.shown.first(),
         QStringLiteral("Problem: Die Datei %1 konnte nicht gespeichert werden.").arg(file.FileName()));
+}
+
+// The automatic save replaces a loaded file only after keeping its last state.
+TEST(MarkerFile, AReplacedFileIsKeptAsBak)
+{
+    QTemporaryDir dir;
+    FakeVolume volume;
+    const QString path = dir.filePath(QStringLiteral("Stellen.tq05"));
+    {
+        Window first(volume);
+        MarkerFile file(path);
+        first.mark(2, 1, 3, "rot");
+        ASSERT_EQ(file.AutoSave(first.table, first.prompts), MarkerFile::Saved::Saved);
+    }
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    Window second(volume);
+    MarkerFile file(path);
+    ASSERT_EQ(file.AutoLoad(second.table, second.marker, second.prompts), PassageLoad::Loaded);
+    second.mark(4, 2, 2, "blau");
+    EXPECT_EQ(file.AutoSave(second.table, second.prompts), MarkerFile::Saved::Saved);
+    QFile backup(path + QStringLiteral(".bak"));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), before);
+}
+
+// Topic rows (score where the concordance stands) pasted into the marks list
+// keep their page and titles in the right fields.
+TEST(PassageRows, ClonesFieldsByName)
+{
+    FakeVolume volume;
+    Stellen topics(Stellen::ThemKind);
+    topics.SetBand(&volume);
+    ASSERT_TRUE(topics.AddTopicPassage("Buch", "Kapitel", "Abschnitt", 7, 93));
+    Stellen marks(Stellen::MarkKind);
+    marks.SetBand(&volume);
+    Record* topic = topics.GetRecord(0, 0);
+    ASSERT_NE(topic, nullptr);
+    std::unique_ptr<Record> copy = ClonePassageByName(*topic, marks);
+    EXPECT_EQ(copy->GetField(Stellen::FSeite), "7");
+    EXPECT_EQ(copy->GetField(Stellen::FSpalte1), "Buch");
+    EXPECT_EQ(copy->GetField(Stellen::FSpalte3), "Abschnitt");
+    EXPECT_EQ(copy->GetField(Stellen::FKonk), "");
+}
+
+// Rows for other programs: UTF-8, quoted where a value holds a comma or a line
+// end (the table itself stores a double quote as '); the comment's line ends kept.
+TEST(PassageRows, CsvAndMarkdownExport)
+{
+    FakeVolume volume;
+    Stellen marks(Stellen::MarkKind);
+    marks.SetBand(&volume);
+    PassageValues values;
+    values.page = 12;
+    values.spalte1 = "K\xF6ln, Stadt";
+    values.colour = "gr\xFCn";
+    values.comment = Stellen::EncodeComment("erste\r\nzweite \"Zeile\"");
+    values.text = "Text";
+    marks.AddPassage(values);
+    const std::vector<const Record*> rows { marks.GetRecord(0, 0) };
+    const QString csv = QString::fromUtf8(PassagesAsCsv(marks, rows));
+    EXPECT_EQ(csv.toStdString(),
+        QStringLiteral("Seite,Titel 1,Titel 2,Titel 3,Farbe,Kommentar,Text,Zitat\r\n"
+                       "12,\"Köln, Stadt\",,,grün,\"erste\nzweite 'Zeile'\",Text,\r\n").toStdString());
+    const QString markdown = QString::fromUtf8(PassagesAsMarkdown(marks, rows));
+    EXPECT_TRUE(markdown.startsWith(QStringLiteral("- **Seite 12** — Köln, Stadt (grün)\n  > Text\n"))) << markdown.toStdString();
 }

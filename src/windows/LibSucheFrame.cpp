@@ -1,0 +1,210 @@
+#include "windows/LibSucheFrame.h"
+
+#include "app/Cp1252.h"
+#include "app/GlobalUserData.h"
+#include "app/Globals.h"
+#include "app/Lookup.h"
+#include "app/Prompts.h"
+#include "search/LibraryHitCount.h"
+#include "volume/Baende.h"
+#include "volume/Band.h"
+#include "windows/NavBar.h"
+#include "windows/SuchbereichFrame.h"
+
+#include <QFutureWatcher>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace folianto {
+
+namespace {
+
+constexpr int BandRole = Qt::UserRole;
+constexpr int PageRole = Qt::UserRole + 1;
+constexpr int LoadedRole = Qt::UserRole + 2;
+constexpr int ContextWords = 10;
+
+}
+
+LibSucheFrame::LibSucheFrame(Baende& baende, Globals& globals, Prompts& prompts, QWidget* parent)
+    : QWidget(parent)
+    , m_baende(baende)
+    , m_globals(globals)
+    , m_prompts(prompts)
+    , m_count(new LibraryHitCount(this))
+{
+    setObjectName(QStringLiteral("SucheVolltextFrame"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_navBar = new NavBar(this);
+    layout->addWidget(m_navBar);
+    const int searchGroup = m_navBar->addGroup(QStringLiteral("Volltextsuche"));
+    m_range = new SuchbereichFrame(globals.UserData().MRU());
+    m_navBar->setGroupWidget(searchGroup, m_range, false);
+    m_resultsGroup = m_navBar->addGroup(QStringLiteral("Fundstellen"));
+    m_tree = new QTreeWidget;
+    m_tree->setObjectName(QStringLiteral("FundstellenTree"));
+    m_tree->setHeaderLabels({ QStringLiteral("Band / Fundstelle"), QStringLiteral("Anzahl") });
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_navBar->setGroupWidget(m_resultsGroup, m_tree, true);
+    m_navBar->setExpanded(m_resultsGroup, false);
+    connect(m_range, &SuchbereichFrame::searchRequested, this, &LibSucheFrame::Search);
+    connect(m_count, &LibraryHitCount::volumeCounted, this, &LibSucheFrame::volumeCounted);
+    connect(m_count, &LibraryHitCount::finished, this, &LibSucheFrame::finished);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, &LibSucheFrame::expand);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &LibSucheFrame::open);
+    // Folding the results away clears them.
+    connect(m_navBar, &NavBar::groupToggled, this, [this](int group, bool expanded) {
+        if (group == m_resultsGroup && !expanded && !Busy())
+            m_tree->clear();
+    });
+}
+
+LibSucheFrame::~LibSucheFrame()
+{
+    m_count->Cancel();
+}
+
+bool LibSucheFrame::Busy() const
+{
+    return m_count->Busy();
+}
+
+QString LibSucheFrame::hitsCaption(int total) const
+{
+    if (total == 0)
+        return QStringLiteral("Keine Fundstellen");
+    if (total == 1)
+        return QStringLiteral("Eine Fundstelle");
+    return QLocale(QLocale::German).toString(total) + QStringLiteral(" Fundstellen");
+}
+
+void LibSucheFrame::Search()
+{
+    // While counting, the button cancels.
+    if (Busy()) {
+        m_count->Cancel();
+        return;
+    }
+    m_tree->clear();
+    m_total = 0;
+    m_request = SearchRequest();
+    // Macros are expanded here once they exist.
+    m_request.expression = ToCp1252(m_range->text().trimmed());
+    m_request.phonetic = m_range->tolerant();
+    m_request.caseSensitive = m_range->caseSensitive();
+    m_request.distance = 20;
+    if (m_request.expression.isEmpty()) {
+        m_range->SearchDone();
+        return;
+    }
+    m_searched.clear();
+    std::vector<std::shared_ptr<const Index>> indexes;
+    for (int i = 0; i < m_baende.Count(); ++i) {
+        Band* band = m_baende.At(i);
+        if (!band)
+            continue;
+        const std::uint8_t kind = band->Kind();
+        const bool inScope = m_range->scope() == 2 ? (kind == Band::KindText || kind == Band::KindIndexOnly)
+                                                   : kind == Band::KindText;
+        if (!inScope)
+            continue;
+        m_searched.push_back(band);
+        indexes.push_back(band->SearchIndex());
+    }
+    m_range->searchButton()->setText(QStringLiteral("&Abbrechen"));
+    m_count->Start(std::move(indexes), m_request);
+}
+
+void LibSucheFrame::volumeCounted(int position, int hits)
+{
+    if (position < 0 || position >= static_cast<int>(m_searched.size()))
+        return;
+    Band* band = m_searched[static_cast<std::size_t>(position)];
+    auto* node = new QTreeWidgetItem(m_tree, { band->GetTitle(), QLocale(QLocale::German).toString(hits) });
+    QFont bold = node->font(0);
+    bold.setBold(true);
+    node->setFont(0, bold);
+    node->setData(0, BandRole, QVariant::fromValue(static_cast<void*>(band)));
+    node->setData(1, Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
+    node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    m_total += hits;
+    m_navBar->setGroupCaption(m_resultsGroup, hitsCaption(m_total));
+    m_navBar->setExpanded(m_resultsGroup, true);
+}
+
+void LibSucheFrame::finished(int total, bool syntaxError, bool)
+{
+    m_range->searchButton()->setText(QStringLiteral("&Suchen"));
+    m_range->SearchDone();
+    if (syntaxError)
+        m_prompts.ShowProblem(Lookup("fehler_im_ausdruck", QStringLiteral("Fehler im Ausdruck.")));
+    m_navBar->setGroupCaption(m_resultsGroup, hitsCaption(total));
+    emit searchFinished(total);
+}
+
+void LibSucheFrame::expand(QTreeWidgetItem* item)
+{
+    if (!item || item->parent() || item->data(0, LoadedRole).toBool())
+        return;
+    auto* band = static_cast<Band*>(item->data(0, BandRole).value<void*>());
+    if (!band)
+        return;
+    const int hits = QLocale(QLocale::German).toInt(item->text(1));
+    if (hits > 1000
+        && m_prompts.Ask(QStringLiteral("Es wurden sehr viele Stellen gefunden, so dass die Anzeige unter Umständen "
+                                        "länger dauern kann.\r\n\r\nMöchten Sie wirklich alle Stellen des Bandes "
+                                        "sehen?"))
+            != Answer::Yes) {
+        item->setExpanded(false);
+        return;
+    }
+    item->setData(0, LoadedRole, true);
+    // The hits with their context are read on a worker; the tree fills when they are there.
+    auto* watcher = new QFutureWatcher<std::vector<SearchHit>>(this);
+    const std::shared_ptr<const Index> index = band->SearchIndex();
+    const SearchRequest request = m_request;
+    connect(watcher, &QFutureWatcher<std::vector<SearchHit>>::finished, this, [this, watcher, item] {
+        const std::vector<SearchHit> found = watcher->result();
+        watcher->deleteLater();
+        // The tree may have been cleared meanwhile.
+        if (m_tree->indexOfTopLevelItem(item) < 0)
+            return;
+        QList<QTreeWidgetItem*> children;
+        for (const SearchHit& hit : found) {
+            auto* child = new QTreeWidgetItem({ QStringLiteral("... ") + FromCp1252(hit.context) + QStringLiteral(" ..."),
+                QString() });
+            child->setData(0, PageRole, hit.page);
+            child->setForeground(0, QColor(0, 0, 0x80));
+            children << child;
+        }
+        item->addChildren(children);
+    });
+    watcher->setFuture(QtConcurrent::run([index, request] {
+        std::vector<SearchHit> found;
+        if (!index)
+            return found;
+        SearchStart start = index->StartSearch(request);
+        SearchHit hit;
+        while (start.search && start.search->NextHit(nullptr, ContextWords, hit))
+            found.push_back(hit);
+        return found;
+    }));
+}
+
+void LibSucheFrame::open(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    QTreeWidgetItem* volume = item->parent() ? item->parent() : item;
+    auto* band = static_cast<Band*>(volume->data(0, BandRole).value<void*>());
+    if (band)
+        emit openVolumeAt(band, item->parent() ? std::max(1, item->data(0, PageRole).toInt()) : 1);
+}
+
+}

@@ -1,0 +1,253 @@
+// A walk through searching and marking on the sample library: a search in the
+// dictionary fills the hit list, a chosen hit shows its page with the hit and
+// the searched words coloured; marks made with the pens appear in the marks
+// panel, get a comment and a new colour, and are there again after closing
+// and opening the window.
+//
+// Runs only when FOLIANTO_SAMPLE_LIBRARY names the sample library; meant for
+// Xvfb with QT_QPA_PLATFORM=xcb. With FOLIANTO_SCREENSHOTS naming a folder,
+// the windows are saved there.
+#include "annotations/Stellen.h"
+#include "database/Record.h"
+#include "display/PageLayout.h"
+#include "search/FarbFilters.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempSettings.h"
+#include "volume/Baende.h"
+#include "volume/Band.h"
+#include "volume/PageTokens.h"
+#include "windows/BandButton.h"
+#include "windows/BandForm.h"
+#include "windows/EditMRU.h"
+#include "windows/LibForm.h"
+#include "windows/LibSucheFrame.h"
+#include "windows/SuchbereichFrame.h"
+#include <QLocale>
+#include <QTreeWidget>
+#include "windows/MarkFrame.h"
+#include "windows/SearchFrame.h"
+#include "windows/SeiteWidget.h"
+#include "windows/SeitenpanelFrame.h"
+#include "windows/StellenFrame.h"
+#include "windows/StellenGrid.h"
+#include "windows/VolumeWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace folianto;
+using namespace folianto::testing;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(20);
+    }
+}
+
+void saveShot(QWidget& window, const char* name)
+{
+    const QString folder = qEnvironmentVariable("FOLIANTO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    settle();
+    EXPECT_TRUE(window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"), "PNG"));
+}
+
+BandForm* openDictionary(LibForm& library)
+{
+    for (BandButton* cover : library.buttons()) {
+        if (cover->band().GetFolderName() != QLatin1String("DeutschEnglisch"))
+            continue;
+        QTest::mouseClick(cover, Qt::LeftButton);
+        auto* window = qobject_cast<BandForm*>(cover->window());
+        if (!window)
+            return nullptr;
+        window->showNormal();
+        window->resize(1600, 1000);
+        window->activateWindow();
+        if (!QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        settle();
+        return window;
+    }
+    return nullptr;
+}
+
+// The first two word atoms of the page (with text longer than 3 characters).
+std::vector<int> wordAtoms(SeiteWidget& page)
+{
+    std::vector<int> atoms;
+    const PageModel& model = page.Page()->model;
+    for (int n = 1; n <= model.AtomCount(); ++n)
+        if (model.atom(n).code == Token::Word && model.atomText(n).size() > 3)
+            atoms.push_back(n);
+    return atoms;
+}
+
+QPoint centre(SeiteWidget& page, int atom)
+{
+    const AtomLayout& a = page.Layout()->atom(atom);
+    return QPoint((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2);
+}
+
+}
+
+TEST(SearchMarksWalk, DictionarySearchAndMarks)
+{
+    const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
+    if (samples.isEmpty() || !QFileInfo(samples + "/DeutschEnglisch/Data/Text.dki").exists())
+        GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
+    TempSettings temp;
+    auto core = temp.core();
+    core->globals().SetHDPath(samples);
+    ScriptedPrompts prompts;
+    Baende baende(&core->globals());
+    LibForm library(core->globals(), baende, prompts);
+    ConnectVolumeWindows(library, core->globals(), prompts);
+    library.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
+    BandForm* window = openDictionary(library);
+    ASSERT_NE(window, nullptr);
+
+    // Search: the hit list fills, the first hit's page is shown.
+    window->action(QStringLiteral("VolltextsucheAction"))->trigger();
+    auto* search = qobject_cast<SearchFrame*>(window->LeftPanelWidget(BandForm::SuchePanel));
+    ASSERT_NE(search, nullptr);
+    search->ExpressionEdit()->setEditText(QStringLiteral("Haus"));
+    QEventLoop loop;
+    QObject::connect(search, &SearchFrame::searchFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    search->StartSearch();
+    if (search->Busy())
+        loop.exec();
+    StellenGrid* hits = search->Hits()->Grid();
+    ASSERT_GT(hits->Model().RecordCount(), 10);
+    // Choosing the 5th hit shows its page with its words highlighted and coloured.
+    hits->setFocus();
+    hits->SetCurrentRow(5);
+    settle();
+    Record* hit = hits->RecordAt(5);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(window->CurrentPage(), hit->GetInt(Stellen::FSeite));
+    SeiteWidget* page = window->PagePanel()->FocusedPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Layout(), nullptr);
+    EXPECT_EQ(page->Layout()->atom(hit->GetInt(Stellen::FAtomvon)).filterColour & 0x7F, ColourFilters().SearchColor());
+    saveShot(*window, "search-hit-list");
+
+    // Marks: two pens on the page, the marks panel lists them.
+    const std::vector<int> words = wordAtoms(*page);
+    ASSERT_GE(words.size(), 4u);
+    const auto drag = [page](QPoint from, QPoint to) {
+        QTest::mousePress(page, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(page, to);
+        QTest::mouseRelease(page, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    window->action(QStringLiteral("RotStiftAction"))->trigger();
+    drag(centre(*page, words[0]), centre(*page, words[1]));
+    window->action(QStringLiteral("BlauStiftAction"))->trigger();
+    drag(centre(*page, words[2]), centre(*page, words[3]));
+    window->action(QStringLiteral("MarkStellenAction"))->trigger();
+    settle();
+    auto* marksPanel = qobject_cast<MarkFrame*>(window->LeftPanelWidget(BandForm::MarkerPanel));
+    ASSERT_NE(marksPanel, nullptr);
+    StellenGrid* marks = marksPanel->Passages()->Grid();
+    ASSERT_EQ(marks->Model().RecordCount(), 2);
+
+    // A comment and a new colour for the first mark.
+    QTimer::singleShot(100, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("KommRE"))->setPlainText(QStringLiteral("Zum Nachschlagen"));
+        auto* colours = dialog->findChild<QComboBox*>(QStringLiteral("FarbeCB"));
+        colours->setCurrentIndex(colours->findData(QStringLiteral("gelb")));
+        dialog->accept();
+    });
+    marks->SetCurrentRow(1);
+    marks->RunMenuItem(GridEdit);
+    settle();
+    EXPECT_EQ(marks->RecordAt(1)->GetField(Stellen::FFarbe), "gelb");
+    EXPECT_EQ(marks->RecordAt(1)->GetField(Stellen::FKommentar), "Zum Nachschlagen");
+    saveShot(*window, "marks-panel");
+
+    // Closing saves the marks, opening brings them back.
+    const int markedPage = page->PageNumber();
+    window->close();
+    settle();
+    window = openDictionary(library);
+    ASSERT_NE(window, nullptr);
+    window->action(QStringLiteral("MarkStellenAction"))->trigger();
+    marksPanel = qobject_cast<MarkFrame*>(window->LeftPanelWidget(BandForm::MarkerPanel));
+    ASSERT_NE(marksPanel, nullptr);
+    marks = marksPanel->Passages()->Grid();
+    ASSERT_EQ(marks->Model().RecordCount(), 2);
+    // Choosing a row shows its page (both marks lie on one page).
+    marks->SetCurrentRow(2);
+    settle();
+    EXPECT_EQ(window->CurrentPage(), markedPage);
+    saveShot(*window, "marks-panel-reopened");
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join(QLatin1Char('\n')).toStdString();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The library's full-text search over both sample volumes: one node per volume
+// with hits, in volume order; opening a volume node lists its hits with context.
+TEST(SearchMarksWalk, LibrarySearchOverBothVolumes)
+{
+    const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
+    if (samples.isEmpty() || !QFileInfo(samples + "/DeutschEnglisch/Data/Text.dki").exists())
+        GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
+    TempSettings temp;
+    auto core = temp.core();
+    core->globals().SetHDPath(samples);
+    ScriptedPrompts prompts;
+    Baende baende(&core->globals());
+    LibForm library(core->globals(), baende, prompts);
+    ConnectVolumeWindows(library, core->globals(), prompts);
+    library.showNormal();
+    library.resize(1500, 900);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
+    library.panelAction(2)->trigger(); // "Volltext"
+    LibSucheFrame* search = library.searchPanel();
+    ASSERT_NE(search, nullptr);
+    search->rangePanel()->setText(QStringLiteral("Leben"));
+    QEventLoop loop;
+    QObject::connect(search, &LibSucheFrame::searchFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    search->Search();
+    if (search->Busy())
+        loop.exec();
+    QTreeWidget* tree = search->tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QStringList titles;
+    for (int i = 0; i < baende.Count(); ++i)
+        if (baende.At(i)->Kind() == Band::KindText)
+            titles << baende.At(i)->GetTitle();
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), titles.value(0));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), titles.value(1));
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    prompts.answers = { Answer::Yes };
+    first->setExpanded(true);
+    for (int i = 0; i < 200 && first->childCount() == 0; ++i)
+        QTest::qWait(25);
+    EXPECT_EQ(first->childCount(), QLocale(QLocale::German).toInt(first->text(1)));
+    ASSERT_GT(first->childCount(), 0);
+    EXPECT_TRUE(first->child(0)->text(0).startsWith(QStringLiteral("... ")));
+    saveShot(library, "library-search");
+}
