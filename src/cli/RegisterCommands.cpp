@@ -12,15 +12,25 @@ namespace folianto::cli {
 
 namespace {
 
-// The loaded register of the volume, or nothing with a message.
-const Lemmata* loadedRegister(Band& band)
+// The volume in the folder with its register loaded; the register is null
+// (after a message) when the folder or the register cannot be read.
+struct OpenRegister
 {
-    Lemmata& reg = band.Register();
-    if (!reg.Load()) {
+    std::unique_ptr<Band> band;
+    const Lemmata* reg = nullptr;
+};
+
+OpenRegister openRegister(const QString& folder)
+{
+    OpenRegister open { OpenVolumeFolder(folder), nullptr };
+    if (!open.band)
+        return open;
+    Lemmata& reg = open.band->Register();
+    if (reg.Load())
+        open.reg = &reg;
+    else
         PrintError(QStringLiteral("Der Band hat kein Register.\n"));
-        return nullptr;
-    }
-    return &reg;
+    return open;
 }
 
 int runRegister(QStringList args)
@@ -30,10 +40,8 @@ int runRegister(QStringList args)
         PrintError(QStringLiteral("Aufruf: folianto-cli register BANDORDNER [--json]\n"));
         return 2;
     }
-    const std::unique_ptr<Band> band = OpenVolumeFolder(args.first());
-    if (!band)
-        return 1;
-    const Lemmata* reg = loadedRegister(*band);
+    const OpenRegister open = openRegister(args.first());
+    const Lemmata* reg = open.reg;
     if (!reg)
         return 1;
     if (json) {
@@ -60,10 +68,8 @@ int runKeyword(QStringList args)
         PrintError(QStringLiteral("Aufruf: folianto-cli keyword BANDORDNER TEXT\n"));
         return 2;
     }
-    const std::unique_ptr<Band> band = OpenVolumeFolder(args.takeFirst());
-    if (!band)
-        return 1;
-    const Lemmata* reg = loadedRegister(*band);
+    const OpenRegister open = openRegister(args.takeFirst());
+    const Lemmata* reg = open.reg;
     if (!reg)
         return 1;
     const int page = reg->FindKeywordPage(Unicode::FromDisplayText(args.join(QLatin1Char(' '))));
@@ -92,10 +98,8 @@ int runSuggest(QStringList args)
         PrintError(QStringLiteral("Aufruf: folianto-cli suggest BANDORDNER WÖRTER [--group G]\n"));
         return 2;
     }
-    const std::unique_ptr<Band> band = OpenVolumeFolder(args.takeFirst());
-    if (!band)
-        return 1;
-    const Lemmata* reg = loadedRegister(*band);
+    const OpenRegister open = openRegister(args.takeFirst());
+    const Lemmata* reg = open.reg;
     if (!reg)
         return 1;
     QList<QByteArray> words;

@@ -12,6 +12,7 @@
 #include "windows/BandButton.h"
 #include "windows/BandForm.h"
 #include "windows/LibForm.h"
+#include "windows/MarkingFixture.h"
 #include "windows/SeiteWidget.h"
 #include "windows/SeitenpanelFrame.h"
 #include "windows/VolumeWindows.h"
@@ -41,67 +42,9 @@
 
 using namespace folianto;
 using folianto::testing::TempSettings;
+using namespace folianto::testing;
 
 namespace {
-
-const char* const Source = "volume: 5\ntitle: Probeband\n---\n= Goethe\n\n== Faust\n"
-                           "Habe nun, ach! Philosophie, Juristerei und Medizin, und leider auch Theologie durchaus "
-                           "studiert, mit heißem Bemühn. Da steh ich nun, ich armer Tor, und bin so klug als wie "
-                           "zuvor.\n";
-
-// The centre of the word atom with this text on the page, in page coordinates.
-QPoint wordPoint(SeiteWidget& page, const QByteArray& word, int* atom = nullptr)
-{
-    const PageLayout* layout = page.Layout();
-    const PageModel& model = page.Page()->model;
-    for (int n = 1; layout && n <= layout->atomCount(); ++n) {
-        if (model.atom(n).code == Token::Word && model.atomText(n) == word) {
-            const AtomLayout& a = layout->atom(n);
-            if (atom)
-                *atom = n;
-            return QPoint((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2);
-        }
-    }
-    return {};
-}
-
-void drag(SeiteWidget& page, QPoint from, QPoint to)
-{
-    QTest::mousePress(&page, Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(&page, (from + to) / 2);
-    QTest::mouseMove(&page, to);
-    QTest::mouseRelease(&page, Qt::LeftButton, Qt::NoModifier, to);
-}
-
-struct Stroke
-{
-    const char* action;
-    QByteArray first;
-    QByteArray last;
-    std::uint8_t colour;
-};
-
-const Stroke Strokes[] = {
-    { "RotStiftAction", "Habe", "ach!", MarkColour::Red },
-    { "BlauStiftAction", "Philosophie,", "Juristerei", MarkColour::Blue },
-    { "GruenStiftAction", "Theologie", "studiert,", MarkColour::Green },
-    { "GelbStiftAction", "armer", "Tor,", MarkColour::Yellow },
-};
-
-BandForm* openFromCover(LibForm& library)
-{
-    QTest::mouseClick(library.buttons().front(), Qt::LeftButton);
-    auto* form = qobject_cast<BandForm*>(library.buttons().front()->window());
-    if (!form)
-        return nullptr;
-    form->resize(1280, 900);
-    form->activateWindow();
-    if (!QTest::qWaitForWindowExposed(form))
-        return nullptr;
-    form->RequestPage(nullptr, 2, true, 0, 0, 2);
-    QApplication::processEvents();
-    return form;
-}
 
 
 
