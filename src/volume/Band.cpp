@@ -284,8 +284,7 @@ Lemmata& Band::Register()
         QStringList groups;
         const Edition* row = edition();
         for (const QString& name : row && !row->registerGroups.isEmpty() ? row->registerGroups : RegisterGroups())
-            groups << Lemmata::CleanGroupName(name);
-        groups.removeAll(QString());
+            groups << Lemmata::CleanGroupName(name); // an empty name still holds its letter
         m_register = std::make_unique<Lemmata>(groups, RegisterFileName(), static_cast<folianto::RegisterKind>(m_registerKind));
     }
     return *m_register;
