@@ -109,6 +109,7 @@ protected:
 
 private:
     void createActions();
+    void bindPanelActions();
     void createMenus();
     void createToolbar();
     void createPanes();
