@@ -5,6 +5,7 @@
 #include "app/Cp1252.h"
 #include "database/MDB.h"
 #include "database/Record.h"
+#include "support/Screenshots.h"
 #include "support/ScriptedPrompts.h"
 #include "windows/MDBExtGrid.h"
 #include "windows/MDBGrid.h"
@@ -70,9 +71,7 @@ std::unique_ptr<MDB> HeadwordTable(const QString& volume)
 
 void Save(QWidget& widget, const char* name)
 {
-    const QString folder = qEnvironmentVariable("FOLIANTO_SCREENSHOTS");
-    if (!folder.isEmpty())
-        widget.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    folianto::testing::SaveScreenshot(widget, name);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "search/Lemmata.h"
 #include "search/RegisterModels.h"
+#include "support/Screenshots.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempSettings.h"
 #include "volume/Baende.h"
@@ -45,11 +46,7 @@ QString SampleLibrary()
 
 void SaveShot(QWidget& window, const char* name)
 {
-    const QString folder = qEnvironmentVariable("FOLIANTO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QApplication::processEvents();
-    window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    folianto::testing::SaveScreenshot(window, name);
 }
 
 }

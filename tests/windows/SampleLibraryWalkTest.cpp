@@ -39,6 +39,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTreeView>
+#include "support/Screenshots.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,21 +60,9 @@ struct WalkPrompts : ScriptedPrompts
     }
 };
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(20);
-    }
-}
-
 void saveShot(QWidget& window, const char* name)
 {
-    const QString folder = qEnvironmentVariable("FOLIANTO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    settle();
-    EXPECT_TRUE(window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"), "PNG"));
+    EXPECT_TRUE(SaveScreenshot(window, name));
 }
 
 // The window at its full size: with the X platform the window system decides,
@@ -84,7 +73,7 @@ void resizeTo(QWidget& window, QSize size)
     window.resize(size);
     for (int i = 0; i < 50 && window.size() != size; ++i)
         QTest::qWait(20);
-    settle();
+    Settle();
 }
 
 QRect inside(QWidget* widget, QWidget* ancestor)
@@ -143,7 +132,7 @@ TEST(SampleLibraryWalk, VolumeWindowAndContentsPanels)
     resizeTo(*window, QSize(1600, 1000));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    settle();
+    Settle();
     SeitenpanelFrame& panel = *window->PagePanel();
     auto* contents = qobject_cast<InhaltFrame*>(window->LeftPanelWidget(BandForm::InhaltPanel));
     ASSERT_NE(contents, nullptr);
@@ -175,7 +164,7 @@ TEST(SampleLibraryWalk, VolumeWindowAndContentsPanels)
 
     // 2. No page: the left pane takes the whole row.
     QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
-    settle();
+    Settle();
     EXPECT_EQ(window->PageMode(), PageMode::NoPage);
     EXPECT_FALSE(host->isVisible());
     EXPECT_EQ(left->geometry(), QRect(0, 0, row->width(), row->height()));
@@ -183,10 +172,10 @@ TEST(SampleLibraryWalk, VolumeWindowAndContentsPanels)
 
     // Two pages: as wide as they need, no empty margins beside them.
     QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
-    settle();
+    Settle();
     EXPECT_EQ(window->PageMode(), PageMode::TwoPages);
     window->RequestPage(nullptr, 2, false, 0, 0, 16);
-    settle();
+    Settle();
     EXPECT_EQ(host->width(), panel.width());
     EXPECT_EQ(left->width(), std::max(0, row->width() - SplitterWidth - host->width()));
     const PanelLayout& layout = panel.CurrentLayout();
@@ -194,7 +183,7 @@ TEST(SampleLibraryWalk, VolumeWindowAndContentsPanels)
     EXPECT_EQ(layout.pages[0].x(), 8);
     saveShot(*window, "sample-dictionary-two-pages");
     QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
-    settle();
+    Settle();
 
     // 10. and 4. Compact: not ticked while the question is open; a double
     // click on the page leaves it, and the trackbar is there at once.
@@ -207,10 +196,10 @@ TEST(SampleLibraryWalk, VolumeWindowAndContentsPanels)
     EXPECT_FALSE(tickedWhileAsked);
     EXPECT_TRUE(window->IsCompact());
     EXPECT_TRUE(compact->isChecked());
-    settle();
+    Settle();
     QTest::mouseDClick(panel.FocusedPage(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
     panel.HandlePendingDoubleClick();
-    settle();
+    Settle();
     EXPECT_FALSE(window->IsCompact());
     EXPECT_FALSE(compact->isChecked());
     EXPECT_TRUE(panel.Trackbar()->isVisible());
@@ -258,22 +247,22 @@ TEST(SampleLibraryWalk, VolumeWindowAndContentsPanels)
     contents->navBar()->setExpanded(0, true);
     contents->keywordsEdit()->lineEdit()->clear();
     contents->keywordsEdit()->setFocus();
-    settle();
+    Settle();
     window->IdleStep();
     EXPECT_FALSE(copy->isEnabled());
     panel.FocusedPage()->setFocus();
-    settle();
+    Settle();
     window->IdleStep();
     EXPECT_FALSE(copy->isEnabled());
     contents->tree()->setFocus();
-    settle();
+    Settle();
     window->IdleStep();
     EXPECT_TRUE(copy->isEnabled());
 
     // 8. A small window: the contents search's controls never lie over one another.
     resizeTo(*window, QSize(700, 230));
     window->action(QStringLiteral("SucheInhaltAction"))->trigger();
-    settle();
+    Settle();
     QWidget* search = contents->keywordsEdit()->parentWidget();
     const QList<QWidget*> controls = { contents->keywordsEdit(), contents->undButton(), contents->tolerantBox(),
         contents->caseBox(), search->findChild<QPushButton*>() };
