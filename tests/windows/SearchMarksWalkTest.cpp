@@ -43,6 +43,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/Screenshots.h"
 #include <gtest/gtest.h>
 
 using namespace folianto;
@@ -50,21 +51,9 @@ using namespace folianto::testing;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(20);
-    }
-}
-
 void saveShot(QWidget& window, const char* name)
 {
-    const QString folder = qEnvironmentVariable("FOLIANTO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    settle();
-    EXPECT_TRUE(window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"), "PNG"));
+    EXPECT_TRUE(SaveScreenshot(window, name));
 }
 
 BandForm* openDictionary(LibForm& library)
@@ -81,7 +70,7 @@ BandForm* openDictionary(LibForm& library)
         window->activateWindow();
         if (!QTest::qWaitForWindowExposed(window))
             return nullptr;
-        settle();
+        Settle();
         return window;
     }
     return nullptr;
@@ -139,7 +128,7 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     // Choosing the 5th hit shows its page with its words highlighted and coloured.
     hits->setFocus();
     hits->SetCurrentRow(5);
-    settle();
+    Settle();
     Record* hit = hits->RecordAt(5);
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(window->CurrentPage(), hit->GetInt(Stellen::FSeite));
@@ -162,7 +151,7 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     window->action(QStringLiteral("BlauStiftAction"))->trigger();
     drag(centre(*page, words[2]), centre(*page, words[3]));
     window->action(QStringLiteral("MarkStellenAction"))->trigger();
-    settle();
+    Settle();
     auto* marksPanel = qobject_cast<MarkFrame*>(window->LeftPanelWidget(BandForm::MarkerPanel));
     ASSERT_NE(marksPanel, nullptr);
     StellenGrid* marks = marksPanel->Passages()->Grid();
@@ -180,7 +169,7 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     });
     marks->SetCurrentRow(1);
     marks->RunMenuItem(GridEdit);
-    settle();
+    Settle();
     EXPECT_EQ(marks->RecordAt(1)->GetField(Stellen::FFarbe), "gelb");
     EXPECT_EQ(marks->RecordAt(1)->GetField(Stellen::FKommentar), "Zum Nachschlagen");
     saveShot(*window, "marks-panel");
@@ -188,7 +177,7 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     // Closing saves the marks, opening brings them back.
     const int markedPage = page->PageNumber();
     window->close();
-    settle();
+    Settle();
     window = openDictionary(library);
     ASSERT_NE(window, nullptr);
     window->action(QStringLiteral("MarkStellenAction"))->trigger();
@@ -198,7 +187,7 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     ASSERT_EQ(marks->Model().RecordCount(), 2);
     // Choosing a row shows its page (both marks lie on one page).
     marks->SetCurrentRow(2);
-    settle();
+    Settle();
     EXPECT_EQ(window->CurrentPage(), markedPage);
     saveShot(*window, "marks-panel-reopened");
     EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join(QLatin1Char('\n')).toStdString();
@@ -233,14 +222,15 @@ TEST(SearchMarksWalk, LibrarySearchOverBothVolumes)
     search->Search();
     if (search->Busy())
         loop.exec();
+    // One node per installed volume of the sample library, in volume order.
     QTreeWidget* tree = search->tree();
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
     QStringList titles;
     for (int i = 0; i < baende.Count(); ++i)
         if (baende.At(i)->Kind() == Band::KindText)
             titles << baende.At(i)->GetTitle();
-    EXPECT_EQ(tree->topLevelItem(0)->text(0), titles.value(0));
-    EXPECT_EQ(tree->topLevelItem(1)->text(0), titles.value(1));
+    ASSERT_EQ(tree->topLevelItemCount(), titles.size());
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(tree->topLevelItem(i)->text(0), titles.value(i));
     QTreeWidgetItem* first = tree->topLevelItem(0);
     prompts.answers = { Answer::Yes };
     first->setExpanded(true);
