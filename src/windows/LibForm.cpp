@@ -217,6 +217,8 @@ void LibForm::createNavBar()
     replacePanel(FullTextPanelIndex, m_searchPanel);
     connect(m_searchPanel, &LibSucheFrame::openVolumeAt, this,
         [this](Band* band, int page) { OpenVolumeAt(*band, page); });
+    connect(m_searchPanel, &LibSucheFrame::openVolumeWithSearch, this,
+        [this](Band* band, const VolumeSearch& search) { OpenVolumeWithSearch(*band, search); });
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 }
@@ -272,6 +274,17 @@ void LibForm::OpenVolumeAt(Band& band, int page)
     // With Shift held OpenVolume went to the bookmark instead.
     if (window && m_pageRequest && !shiftHeld())
         m_pageRequest(window, page);
+}
+
+void LibForm::OpenVolumeWithSearch(Band& band, const VolumeSearch& search)
+{
+    if (band.Kind() != Band::KindText) {
+        OpenVolumeAt(band, 1);
+        return;
+    }
+    QWidget* window = OpenVolume(band);
+    if (window && m_searchRequest && !shiftHeld())
+        m_searchRequest(window, search);
 }
 
 void LibForm::changeEvent(QEvent* event)

@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace folianto {
 
 class Band;
+struct VolumeSearch;
 class BandButton;
 class Baende;
 class Globals;
@@ -31,6 +32,9 @@ class Prompts;
 using VolumeWindowFactory = std::function<QWidget*(Band& band)>;
 // Asks a volume window to show a page of its volume (with the switch to the text).
 using VolumePageRequest = std::function<void(QWidget* window, int page)>;
+// Asks a volume window to run a search of the library's full-text search and
+// to select one of its hits.
+using VolumeSearchRequest = std::function<void(QWidget* window, const VolumeSearch& search)>;
 // Makes a volume window jump to its volume's bookmark.
 using VolumeBookmarkJump = std::function<void(QWidget* window)>;
 // Lets a volume window take the options the user just changed.
@@ -59,6 +63,7 @@ public:
 
     void setVolumeWindowFactory(VolumeWindowFactory factory) { m_windowFactory = std::move(factory); }
     void setVolumePageRequest(VolumePageRequest request) { m_pageRequest = std::move(request); }
+    void setVolumeSearchRequest(VolumeSearchRequest request) { m_searchRequest = std::move(request); }
     void setVolumeProperties(VolumeProperties properties) { m_properties = std::move(properties); }
     void setVolumeBookmarkJump(VolumeBookmarkJump jump) { m_bookmarkJump = std::move(jump); }
     void setVolumeOptionsApply(VolumeOptionsApply apply) { m_optionsApply = std::move(apply); }
@@ -75,6 +80,8 @@ public:
     // For the research panels: an installed volume opens at the page, any
     // other shows its properties.
     void OpenVolumeAt(Band& band, int page);
+    // For the library's full-text search: the same search in the volume's window.
+    void OpenVolumeWithSearch(Band& band, const VolumeSearch& search);
     // True when every volume window really closed.
     bool CloseAllVolumes();
     // "Band hinzufügen": only once every volume window has closed.
@@ -137,6 +144,7 @@ private:
     Prompts& m_prompts;
     VolumeWindowFactory m_windowFactory;
     VolumePageRequest m_pageRequest;
+    VolumeSearchRequest m_searchRequest;
     VolumeProperties m_properties;
     VolumeBookmarkJump m_bookmarkJump;
     VolumeOptionsApply m_optionsApply;

@@ -9,6 +9,7 @@
 #include "volume/Band.h"
 #include "volume/Inhalt.h"
 #include "volume/InhaltNavigation.h"
+#include "windows/LibraryScope.h"
 #include "windows/NavBar.h"
 #include "windows/SuchbereichFrame.h"
 
@@ -82,6 +83,8 @@ LibInhaltFrame::LibInhaltFrame(Baende& baende, Globals& globals, Prompts& prompt
 
     const int searchGroup = m_navBar->addGroup(QStringLiteral("Suche in den Inhaltsverzeichnissen"));
     m_range = new SuchbereichFrame(globals.UserData().MRU());
+    m_range->setScopeGate(LibraryScopeGate(baende, globals, prompts, this,
+        [this](Band* band, int page) { emit openVolumeAt(band, page); }));
     m_navBar->setGroupWidget(searchGroup, m_range, false);
     m_navBar->setExpanded(searchGroup, false);
     connect(m_range, &SuchbereichFrame::searchRequested, this, &LibInhaltFrame::SearchTitles);

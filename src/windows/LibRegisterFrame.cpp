@@ -11,6 +11,7 @@
 #include "volume/Baende.h"
 #include "volume/Band.h"
 #include "volume/LibInhaltModel.h"
+#include "windows/LibraryScope.h"
 #include "windows/NavBar.h"
 #include "windows/SuchbereichFrame.h"
 
@@ -51,6 +52,8 @@ LibRegisterFrame::LibRegisterFrame(Baende& baende, Globals& globals, Prompts& pr
     auto* searchLayout = new QVBoxLayout(searchBox);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     m_range = new SuchbereichFrame(globals.UserData().MRU(), searchBox);
+    m_range->setScopeGate(LibraryScopeGate(baende, globals, prompts, this,
+        [this](Band* band, int page) { emit openVolumeAt(band, page); }));
     m_allButton = new QPushButton(QStringLiteral("&Alle"), searchBox);
     m_allButton->setObjectName(QStringLiteral("AlleButton"));
     m_allButton->setToolTip(QStringLiteral("Alle Stichwörter zeigen"));

@@ -1,5 +1,8 @@
 #include "windows/LibSucheFrame.h"
 
+#include "app/AskOnce.h"
+#include "app/BandUserData.h"
+#include "app/Colours.h"
 #include "app/Cp1252.h"
 #include "app/GlobalUserData.h"
 #include "app/Globals.h"
@@ -8,8 +11,13 @@
 #include "search/LibraryHitCount.h"
 #include "volume/Baende.h"
 #include "volume/Band.h"
+#include "volume/Inhalt.h"
+#include "volume/LibInhaltModel.h"
+#include "windows/LibraryScope.h"
 #include "windows/NavBar.h"
 #include "windows/SuchbereichFrame.h"
+
+#include <unordered_map>
 
 #include <QFutureWatcher>
 #include <QHeaderView>
@@ -26,6 +34,7 @@ namespace {
 constexpr int BandRole = Qt::UserRole;
 constexpr int PageRole = Qt::UserRole + 1;
 constexpr int LoadedRole = Qt::UserRole + 2;
+constexpr int HitNumberRole = Qt::UserRole + 3;
 constexpr int ContextWords = 10;
 
 }
@@ -44,6 +53,9 @@ LibSucheFrame::LibSucheFrame(Baende& baende, Globals& globals, Prompts& prompts,
     layout->addWidget(m_navBar);
     const int searchGroup = m_navBar->addGroup(QStringLiteral("Volltextsuche"));
     m_range = new SuchbereichFrame(globals.UserData().MRU());
+    m_range->setFullTextMode(true);
+    m_range->setScopeGate(LibraryScopeGate(baende, globals, prompts, this,
+        [this](Band* band, int page) { emit openVolumeAt(band, page); }));
     m_navBar->setGroupWidget(searchGroup, m_range, false);
     m_resultsGroup = m_navBar->addGroup(QStringLiteral("Fundstellen"));
     m_tree = new QTreeWidget;
@@ -95,10 +107,11 @@ void LibSucheFrame::Search()
     m_total = 0;
     m_request = SearchRequest();
     // Macros are expanded here once they exist.
-    m_request.expression = ToCp1252(m_range->text().trimmed());
+    m_expression = m_range->text().trimmed();
+    m_request.expression = ToCp1252(m_expression);
     m_request.phonetic = m_range->tolerant();
     m_request.caseSensitive = m_range->caseSensitive();
-    m_request.distance = 20;
+    m_request.distance = m_range->distance();
     if (m_request.expression.isEmpty()) {
         m_range->SearchDone();
         return;
@@ -110,9 +123,9 @@ void LibSucheFrame::Search()
         if (!band)
             continue;
         const std::uint8_t kind = band->Kind();
-        const bool inScope = m_range->scope() == 2 ? (kind == Band::KindText || kind == Band::KindIndexOnly)
-                                                   : kind == Band::KindText;
-        if (!inScope)
+        const bool searchable = kind == Band::KindText || kind == Band::KindIndexOnly;
+        const bool marked = band->UserState() && band->UserState()->get(BandPrefs::InSelection);
+        if (!searchable || !VolumeInScope(m_range->scope(), kind, marked))
             continue;
         m_searched.push_back(band);
         indexes.push_back(band->SearchIndex());
@@ -132,6 +145,12 @@ void LibSucheFrame::volumeCounted(int position, int hits)
     node->setFont(0, bold);
     node->setData(0, BandRole, QVariant::fromValue(static_cast<void*>(band)));
     node->setData(1, Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
+    // As in the register: the background tells volumes with their text from the others.
+    const PanelColours colours = UIColours(m_globals.Screen().colourDepth);
+    const QColor background
+        = ToQColor(band->Kind() == Band::KindText ? colours.volumeWithText : colours.otherVolume);
+    node->setBackground(0, background);
+    node->setBackground(1, background);
     node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     m_total += hits;
     m_navBar->setGroupCaption(m_resultsGroup, hitsCaption(m_total));
@@ -156,11 +175,7 @@ void LibSucheFrame::expand(QTreeWidgetItem* item)
     if (!band)
         return;
     const int hits = QLocale(QLocale::German).toInt(item->text(1));
-    if (hits > 1000
-        && m_prompts.Ask(QStringLiteral("Es wurden sehr viele Stellen gefunden, so dass die Anzeige unter Umständen "
-                                        "länger dauern kann.\r\n\r\nMöchten Sie wirklich alle Stellen des Bandes "
-                                        "sehen?"))
-            != Answer::Yes) {
+    if (hits > 1000 && !AskOnce(m_prompts, m_globals.UserData(), QStringLiteral("Show1000Hits"))) {
         item->setExpanded(false);
         return;
     }
@@ -169,21 +184,13 @@ void LibSucheFrame::expand(QTreeWidgetItem* item)
     auto* watcher = new QFutureWatcher<std::vector<SearchHit>>(this);
     const std::shared_ptr<const Index> index = band->SearchIndex();
     const SearchRequest request = m_request;
-    connect(watcher, &QFutureWatcher<std::vector<SearchHit>>::finished, this, [this, watcher, item] {
+    connect(watcher, &QFutureWatcher<std::vector<SearchHit>>::finished, this, [this, watcher, item, band] {
         const std::vector<SearchHit> found = watcher->result();
         watcher->deleteLater();
         // The tree may have been cleared meanwhile.
         if (m_tree->indexOfTopLevelItem(item) < 0)
             return;
-        QList<QTreeWidgetItem*> children;
-        for (const SearchHit& hit : found) {
-            auto* child = new QTreeWidgetItem({ QStringLiteral("... ") + FromCp1252(hit.context) + QStringLiteral(" ..."),
-                QString() });
-            child->setData(0, PageRole, hit.page);
-            child->setForeground(0, QColor(0, 0, 0x80));
-            children << child;
-        }
-        item->addChildren(children);
+        addHits(item, *band, found);
     });
     watcher->setFuture(QtConcurrent::run([index, request] {
         std::vector<SearchHit> found;
@@ -197,14 +204,76 @@ void LibSucheFrame::expand(QTreeWidgetItem* item)
     }));
 }
 
+void LibSucheFrame::addHits(QTreeWidgetItem* volumeNode, Band& band, const std::vector<SearchHit>& found)
+{
+    // Hits are grouped below the contents entries of their pages when the
+    // volume has contents; the entries are made once and count their hits.
+    Inhalt& contents = band.Contents();
+    const bool loadedBefore = contents.LoadState() != Inhalt::State::NotLoaded;
+    if (!loadedBefore)
+        contents.Load();
+    contents.AddUser();
+    const bool grouped = contents.IsLoaded() && contents.EntryCount() > 0;
+    std::unordered_map<int, QTreeWidgetItem*> entryNodes;
+    std::unordered_map<QTreeWidgetItem*, int> counts;
+    std::vector<int> chain;
+    const auto nodeOfEntry = [&](int entry) {
+        chain.clear();
+        while (entry > Inhalt::TitleNode && entry < contents.NodeCount() && !entryNodes.contains(entry)) {
+            chain.push_back(entry);
+            entry = contents.node(entry).parent;
+        }
+        QTreeWidgetItem* parent = entry > Inhalt::TitleNode && entryNodes.contains(entry) ? entryNodes[entry] : volumeNode;
+        for (auto step = chain.rbegin(); step != chain.rend(); ++step) {
+            auto* node = new QTreeWidgetItem(parent, { contents.DisplayTitle(*step), QString() });
+            node->setData(0, BandRole, volumeNode->data(0, BandRole));
+            node->setData(1, Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
+            entryNodes.emplace(*step, node);
+            parent = node;
+        }
+        return parent;
+    };
+    const QColor navy(0, 0, 0x80);
+    int number = 0;
+    for (const SearchHit& hit : found) {
+        QTreeWidgetItem* parent = grouped ? nodeOfEntry(contents.EntryOfPage(hit.page)) : volumeNode;
+        auto* child = new QTreeWidgetItem(parent,
+            { QStringLiteral("... ") + FromCp1252(hit.context) + QStringLiteral(" ..."), QString() });
+        child->setData(0, BandRole, volumeNode->data(0, BandRole));
+        child->setData(0, PageRole, hit.page);
+        child->setData(0, HitNumberRole, ++number);
+        child->setForeground(0, navy);
+        for (QTreeWidgetItem* up = parent; up && up != volumeNode; up = up->parent())
+            ++counts[up];
+    }
+    const QLocale german(QLocale::German);
+    for (const auto& [node, count] : counts)
+        node->setText(1, german.toString(count));
+    contents.ReleaseUser();
+    if (!loadedBefore && !contents.InUse())
+        contents.Unload();
+}
+
 void LibSucheFrame::open(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    QTreeWidgetItem* volume = item->parent() ? item->parent() : item;
-    auto* band = static_cast<Band*>(volume->data(0, BandRole).value<void*>());
-    if (band)
-        emit openVolumeAt(band, item->parent() ? std::max(1, item->data(0, PageRole).toInt()) : 1);
+    auto* band = static_cast<Band*>(item->data(0, BandRole).value<void*>());
+    if (!band)
+        return;
+    // Contents entries open as their volume does; hits select their own row.
+    const int row = std::max(1, item->data(0, HitNumberRole).toInt());
+    if (band->Kind() != Band::KindText) {
+        emit openVolumeAt(band, 1);
+        return;
+    }
+    VolumeSearch search;
+    search.expression = m_expression;
+    search.phonetic = m_request.phonetic;
+    search.caseSensitive = m_request.caseSensitive;
+    search.distance = m_request.distance;
+    search.row = row;
+    emit openVolumeWithSearch(band, search);
 }
 
 }

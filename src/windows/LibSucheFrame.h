@@ -20,10 +20,22 @@ class NavBar;
 class Prompts;
 class SuchbereichFrame;
 
+// A search of the library handed to a volume window: the same search run
+// there, with the hit row to select (1-based; 1 for a volume node).
+struct VolumeSearch
+{
+    QString expression;
+    bool phonetic = false;
+    bool caseSensitive = false;
+    int distance = 20;
+    int row = 1;
+};
+
 // The library's full-text search: the hits per volume of the volumes in scope
 // (counted two volumes at a time, listed in volume order), each volume's hits
-// shown with their context when its node is opened. A double click opens the
-// volume at the hit's page.
+// shown with their context, grouped by the volume's contents, when its node is
+// opened. A double click runs the search in the volume's window and selects
+// the hit there.
 class LibSucheFrame : public QWidget
 {
     Q_OBJECT
@@ -39,6 +51,7 @@ public:
 
 signals:
     void openVolumeAt(folianto::Band* band, int page);
+    void openVolumeWithSearch(folianto::Band* band, const folianto::VolumeSearch& search);
     void searchFinished(int hits);
 
 private:
@@ -46,6 +59,7 @@ private:
     void finished(int total, bool syntaxError, bool cancelled);
     void expand(QTreeWidgetItem* item);
     void open(QTreeWidgetItem* item);
+    void addHits(QTreeWidgetItem* volumeNode, Band& band, const std::vector<SearchHit>& found);
     QString hitsCaption(int total) const;
 
     Baende& m_baende;
@@ -58,6 +72,7 @@ private:
     LibraryHitCount* m_count = nullptr;
     std::vector<Band*> m_searched; // by position of the running count
     SearchRequest m_request;
+    QString m_expression; // as searched, macros expanded
     int m_total = 0;
 };
 

@@ -291,8 +291,9 @@ void SearchFrame::addHits(const HitBatch& hits, int)
             emit showPassage(2, false, first->GetInt(Stellen::FAtomvon), first->GetInt(Stellen::FAtombis),
                 first->GetInt(Stellen::FSeite));
     }
-    if (m_rowWanted > 0 && grid->Model().RecordCount() >= m_rowWanted + 1) {
-        grid->SetCurrentRow(m_rowWanted + 1);
+    // The row handed over is the hit's number (1 for the first hit).
+    if (m_rowWanted > 0 && grid->Model().RecordCount() >= m_rowWanted) {
+        grid->SetCurrentRow(m_rowWanted);
         m_rowWanted = 0;
     }
 }

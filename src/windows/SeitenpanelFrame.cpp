@@ -8,6 +8,7 @@
 #include "display/CodedText.h"
 #include "display/PageQueries.h"
 #include "display/QtTextMetrics.h"
+#include "search/FarbFilters.h"
 #include "search/Fundstellen.h"
 #include "search/Lemmata.h"
 #include "volume/Band.h"
@@ -635,7 +636,9 @@ void SeitenpanelFrame::click(SeiteWidget& page, const HitResult& hit, QPoint at)
             emit pageRequested(2, hit.TargetPage, false, 0, 0);
         return;
     case HitResult::FilterHit:
-        page.update();
+        // A click on a word in the search colour drops the current search's colouring.
+        ColourFilters().ClearSearchFilter();
+        RepaintPages(false);
         return;
     case HitResult::ExternalLink: {
         // The link's own address; a link without one names its target in its text.

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace folianto {
@@ -32,6 +33,19 @@ SuchbereichFrame::SuchbereichFrame(MRUList& history, QWidget* parent)
     layout->addLayout(row);
     layout->addWidget(m_tolerant);
     layout->addWidget(m_case);
+    auto* distanceRow = new QHBoxLayout;
+    m_distance = new QSpinBox(this);
+    m_distance->setObjectName(QStringLiteral("MaxDeltaEdit"));
+    m_distance->setRange(1, 500);
+    m_distance->setValue(20);
+    m_distanceLabel = new QLabel(QStringLiteral("Abstand"), this);
+    m_distanceLabel->setBuddy(m_distance);
+    distanceRow->addWidget(m_distanceLabel);
+    distanceRow->addWidget(m_distance);
+    distanceRow->addStretch(1);
+    layout->addLayout(distanceRow);
+    m_distance->setVisible(false);
+    m_distanceLabel->setVisible(false);
     m_gauge->setTextVisible(false);
     m_gauge->setMaximumHeight(8);
     m_gauge->hide();
@@ -43,7 +57,7 @@ SuchbereichFrame::SuchbereichFrame(MRUList& history, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         m_scopeButtons[i] = new QRadioButton(QString::fromUtf8(captions[i]), scopeBox);
         scopes->addWidget(m_scopeButtons[i]);
-        connect(m_scopeButtons[i], &QRadioButton::clicked, this, [this, i] { setScope(i + 1); });
+        connect(m_scopeButtons[i], &QRadioButton::clicked, this, [this, i] { clickScope(i + 1); });
     }
     m_scopeButtons[0]->setChecked(true);
     layout->addWidget(scopeBox);
@@ -76,6 +90,28 @@ bool SuchbereichFrame::tolerant() const
 bool SuchbereichFrame::caseSensitive() const
 {
     return m_case->isChecked();
+}
+
+int SuchbereichFrame::distance() const
+{
+    return m_distance->value();
+}
+
+void SuchbereichFrame::setFullTextMode(bool on)
+{
+    m_distance->setVisible(on);
+    m_distanceLabel->setVisible(on);
+}
+
+void SuchbereichFrame::clickScope(int scope)
+{
+    if (m_gate && !m_gate(scope)) {
+        // Refused (the selection dialog was cancelled): the old scope stays checked.
+        if (m_scope >= 1 && m_scope <= 3)
+            m_scopeButtons[m_scope - 1]->setChecked(true);
+        return;
+    }
+    setScope(scope);
 }
 
 void SuchbereichFrame::setScope(int scope)

@@ -2,10 +2,14 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace folianto {
 
@@ -26,7 +30,17 @@ public:
     void setText(const QString& text);
     bool tolerant() const;
     bool caseSensitive() const;
+    // "Abstand", shown in the full-text form only (1 to 500, 20 at first).
+    int distance() const;
+    void setFullTextMode(bool on);
+    QSpinBox* distanceBox() const { return m_distance; }
     int scope() const { return m_scope; }
+    // Asked before a click changes the scope: "Alle Bände" shows its notice,
+    // "Auswahl" lets the user choose the volumes first. False keeps the scope.
+    using ScopeGate = std::function<bool(int scope)>;
+    void setScopeGate(ScopeGate gate) { m_gate = std::move(gate); }
+    // As a click on a scope button, through the gate.
+    void clickScope(int scope);
     // Reports the change like a click would.
     void setScope(int scope);
 
@@ -50,7 +64,10 @@ private:
     QCheckBox* m_case;
     QPushButton* m_searchButton;
     QProgressBar* m_gauge;
+    QSpinBox* m_distance = nullptr;
+    QLabel* m_distanceLabel = nullptr;
     QRadioButton* m_scopeButtons[3];
+    ScopeGate m_gate;
     int m_scope = 1;
     bool m_busy = false;
 };

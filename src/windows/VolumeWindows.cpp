@@ -10,6 +10,7 @@
 #include "windows/InhaltFrame.h"
 #include "windows/LemmataFrame.h"
 #include "windows/LibForm.h"
+#include "windows/LibSucheFrame.h"
 #include "windows/MarkFrame.h"
 #include "windows/NavBar.h"
 #include "windows/SearchFrame.h"
@@ -248,6 +249,14 @@ void ConnectVolumeWindows(LibForm& library, Globals& globals, Prompts& prompts)
     library.setVolumePageRequest([](QWidget* window, int page) {
         if (auto* volumeWindow = qobject_cast<BandForm*>(window))
             volumeWindow->RequestPage(nullptr, 2, true, 0, 0, page);
+    });
+    library.setVolumeSearchRequest([](QWidget* window, const VolumeSearch& search) {
+        auto* volumeWindow = qobject_cast<BandForm*>(window);
+        auto* panel = volumeWindow ? volumeWindow->findChild<SearchFrame*>() : nullptr;
+        if (!panel)
+            return;
+        volumeWindow->ShowLeftPanel(BandForm::SuchePanel);
+        panel->RunSearch(search.expression, search.phonetic, search.caseSensitive, search.distance, search.row);
     });
     library.setVolumeBookmarkJump([](QWidget* window) {
         if (auto* volumeWindow = qobject_cast<BandForm*>(window)) {

@@ -22,8 +22,6 @@
 #include "windows/LibForm.h"
 #include "windows/LibSucheFrame.h"
 #include "windows/SuchbereichFrame.h"
-#include <QLocale>
-#include <QTreeWidget>
 #include "windows/MarkFrame.h"
 #include "windows/SearchFrame.h"
 #include "windows/SeiteWidget.h"
@@ -32,6 +30,8 @@
 #include "windows/StellenGrid.h"
 #include "windows/VolumeWindows.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -39,9 +39,11 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "support/Screenshots.h"
 #include <gtest/gtest.h>
@@ -137,6 +139,13 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     ASSERT_NE(page->Layout(), nullptr);
     EXPECT_EQ(page->Layout()->atom(hit->GetInt(Stellen::FAtomvon)).filterColour & 0x7F, ColourFilters().SearchColor());
     saveShot(*window, "search-hit-list");
+    // A click on a word in the search colour drops the colouring of the search.
+    ASSERT_NE(ColourFilters().SearchFilter(), nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, centre(*page, hit->GetInt(Stellen::FAtomvon)));
+    Settle();
+    EXPECT_EQ(ColourFilters().SearchFilter(), nullptr);
+    ASSERT_NE(page->Layout(), nullptr);
+    EXPECT_NE(page->Layout()->atom(hit->GetInt(Stellen::FAtomvon)).filterColour & 0x7F, 8);
 
     // Marks: two pens on the page, the marks panel lists them.
     const std::vector<int> words = wordAtoms(*page);
@@ -195,8 +204,10 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The library's full-text search over both sample volumes: one node per volume
-// with hits, in volume order; opening a volume node lists its hits with context.
+// The library's full-text search over the sample volumes: one node per volume
+// with hits, in volume order; opening a volume node lists its hits with context
+// below the contents entries of their pages; opening a hit runs the search in
+// the volume's window with that hit's row selected.
 TEST(SearchMarksWalk, LibrarySearchOverBothVolumes)
 {
     const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
@@ -231,13 +242,56 @@ TEST(SearchMarksWalk, LibrarySearchOverBothVolumes)
     ASSERT_EQ(tree->topLevelItemCount(), titles.size());
     for (int i = 0; i < titles.size(); ++i)
         EXPECT_EQ(tree->topLevelItem(i)->text(0), titles.value(i));
-    QTreeWidgetItem* first = tree->topLevelItem(0);
+    // The dictionary: its hits grouped by the letters of its contents.
+    QTreeWidgetItem* dictionary = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0).contains(QStringLiteral("Englisch")))
+            dictionary = tree->topLevelItem(i);
+    ASSERT_NE(dictionary, nullptr);
     prompts.answers = { Answer::Yes };
-    first->setExpanded(true);
-    for (int i = 0; i < 200 && first->childCount() == 0; ++i)
+    dictionary->setExpanded(true);
+    for (int i = 0; i < 200 && dictionary->childCount() == 0; ++i)
         QTest::qWait(25);
-    EXPECT_EQ(first->childCount(), QLocale(QLocale::German).toInt(first->text(1)));
-    ASSERT_GT(first->childCount(), 0);
-    EXPECT_TRUE(first->child(0)->text(0).startsWith(QStringLiteral("... ")));
+    ASSERT_GT(dictionary->childCount(), 0);
+    // Every hit is a leaf "... context ..."; the entries above it count the hits below them.
+    std::vector<QTreeWidgetItem*> hits;
+    const std::function<int(QTreeWidgetItem*)> countLeaves = [&](QTreeWidgetItem* node) {
+        if (node->childCount() == 0) {
+            EXPECT_TRUE(node->text(0).startsWith(QStringLiteral("... "))) << node->text(0).toStdString();
+            hits.push_back(node);
+            return 1;
+        }
+        int leaves = 0;
+        for (int c = 0; c < node->childCount(); ++c)
+            leaves += countLeaves(node->child(c));
+        EXPECT_EQ(QLocale(QLocale::German).toInt(node->text(1)), leaves) << node->text(0).toStdString();
+        return leaves;
+    };
+    countLeaves(dictionary);
+    ASSERT_GE(hits.size(), 3u);
+    EXPECT_FALSE(dictionary->child(0)->text(0).startsWith(QStringLiteral("... ")));
+    tree->expandAll();
+    tree->scrollToItem(hits[2]);
+    tree->setCurrentItem(hits[2]);
     saveShot(library, "library-search");
+
+    // Opening the third hit: the dictionary's window searches and selects row 3.
+    emit tree->itemDoubleClicked(hits[2], 0);
+    BandForm* window = nullptr;
+    for (BandButton* cover : library.buttons())
+        if (cover->band().GetFolderName() == QLatin1String("DeutschEnglisch"))
+            window = qobject_cast<BandForm*>(cover->window());
+    ASSERT_NE(window, nullptr);
+    auto* volumeSearch = qobject_cast<SearchFrame*>(window->LeftPanelWidget(BandForm::SuchePanel));
+    ASSERT_NE(volumeSearch, nullptr);
+    for (int i = 0; i < 400 && volumeSearch->Busy(); ++i)
+        QTest::qWait(25);
+    Settle();
+    EXPECT_EQ(volumeSearch->ExpressionEdit()->currentText(), QStringLiteral("Leben"));
+    StellenGrid* rows = volumeSearch->Hits()->Grid();
+    EXPECT_EQ(rows->Model().RecordCount(), static_cast<int>(hits.size()));
+    EXPECT_EQ(rows->CurrentRow(), 3);
+    Record* chosen = rows->RecordAt(3);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(window->CurrentPage(), chosen->GetInt(Stellen::FSeite));
 }
