@@ -41,6 +41,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -294,4 +296,63 @@ TEST(SearchMarksWalk, LibrarySearchOverBothVolumes)
     Record* chosen = rows->RecordAt(3);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(window->CurrentPage(), chosen->GetInt(Stellen::FSeite));
+}
+
+// "Auswahl" opens the selection dialog: cancelled, the scope stays; confirmed
+// with only the dictionary ticked, the library search looks at the dictionary
+// alone. The distance field belongs to the full-text form only.
+TEST(SearchMarksWalk, LibrarySearchSelectionScope)
+{
+    const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
+    if (samples.isEmpty() || !QFileInfo(samples + "/DeutschEnglisch/Data/Text.dki").exists())
+        GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
+    TempSettings temp;
+    auto core = temp.core();
+    core->globals().SetHDPath(samples);
+    ScriptedPrompts prompts;
+    Baende baende(&core->globals());
+    LibForm library(core->globals(), baende, prompts);
+    library.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
+    library.panelAction(2)->trigger();
+    LibSucheFrame* search = library.searchPanel();
+    SuchbereichFrame* range = search->rangePanel();
+    EXPECT_TRUE(range->distanceBox()->isVisibleTo(range));
+
+    // Ticks only the dictionary in the dialog once it is up, then answers it.
+    const auto answerDialog = [](bool confirm) {
+        QTimer::singleShot(0, [confirm] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (auto* list = dialog->findChild<QTreeWidget*>()) {
+                for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                    QTreeWidgetItem* row = list->topLevelItem(i);
+                    row->setCheckState(0, row->text(1).contains(QStringLiteral("Englisch")) ? Qt::Checked : Qt::Unchecked);
+                }
+            }
+            if (confirm) {
+                for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                    if (button->text() == QStringLiteral("&OK"))
+                        button->click();
+            } else {
+                dialog->reject();
+            }
+        });
+    };
+    answerDialog(false);
+    range->clickScope(3);
+    EXPECT_EQ(range->scope(), 1);
+    answerDialog(true);
+    range->clickScope(3);
+    EXPECT_EQ(range->scope(), 3);
+
+    range->setText(QStringLiteral("Leben"));
+    QEventLoop loop;
+    QObject::connect(search, &LibSucheFrame::searchFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    search->Search();
+    if (search->Busy())
+        loop.exec();
+    ASSERT_EQ(search->tree()->topLevelItemCount(), 1);
+    EXPECT_TRUE(search->tree()->topLevelItem(0)->text(0).contains(QStringLiteral("Englisch")));
 }
