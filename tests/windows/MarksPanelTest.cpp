@@ -34,6 +34,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -49,11 +52,14 @@ namespace {
 
 
 // Runs `script` on the dialog that opens next (modal dialogs block the caller).
-void onNextDialog(std::function<void(QDialog&)> script)
+// Runs the script on the next modal dialog, waiting for it to come up.
+void onNextDialog(std::function<void(QDialog&)> script, int tries = 200)
 {
-    QTimer::singleShot(50, [script] {
+    QTimer::singleShot(50, [script, tries] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             script(*dialog);
+        else if (tries > 0)
+            onNextDialog(script, tries - 1);
     });
 }
 
@@ -224,6 +230,92 @@ TEST(MarksPanel, FailedSaveOnCloseOffersSaveDiscardCancel)
     app.prompts.answers = { Answer::Yes, Answer::No };
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(app.prompts.answers.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "Markierungen laden" over marks not saved yet asks first; "Nein" loads
+// nothing, and a file that cannot be loaded gives the marks back, still
+// unsaved, so that closing still asks for them.
+TEST(MarksPanel, LoadOverUnsavedMarksAsksAndKeepsThemOnFailure)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    BandForm* form = openFromCover(*app.libForm);
+    ASSERT_NE(form, nullptr);
+    form->action(QStringLiteral("MarkStellenAction"))->trigger();
+    SeiteWidget* page = form->PagePanel()->FocusedPage();
+    ASSERT_NE(page, nullptr);
+    form->action(QString::fromLatin1(Strokes[0].action))->trigger();
+    drag(*page, wordPoint(*page, Strokes[0].first), wordPoint(*page, Strokes[0].last));
+    Stellen& marks = *form->GetBand()->Passages(Stellen::MarkKind);
+    ASSERT_EQ(marks.Count(), 1);
+    ASSERT_TRUE(marks.Modified());
+
+    const QString broken = app.temp.dir.filePath(
+        QStringLiteral("kaputt.") + Stellen::PassageExtension(form->GetBand()->GetVolumeNumber()));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keine Stellendatei\r\n\x01\x02");
+    file.close();
+    const auto pickBroken = [&broken] {
+        onNextDialog([broken](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            ASSERT_NE(files, nullptr);
+            // Typed into the name field, as a user would.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(broken);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+    };
+    for (const Answer answer : { Answer::No, Answer::Yes }) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Ja" : "Nein");
+        app.prompts.answers = { answer };
+        pickBroken();
+        form->action(QStringLiteral("LoadMarkerAction"))->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(app.prompts.answers.empty()); // the question was asked
+        EXPECT_EQ(marks.Count(), 1);
+        EXPECT_TRUE(marks.Modified());
+        ASSERT_NE(form->GetBand()->MarkerState(), nullptr);
+    }
+    app.prompts.answers = { Answer::No }; // closing: discard
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The search panel keeps what was searched in its recent entries, but not an
+// expression with a syntax error, which is reported; a search handed over
+// with a row selects that hit.
+TEST(SearchPanel, RecentEntriesSyntaxErrorAndHandedOverRow)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    BandForm* form = openFromCover(*app.libForm);
+    ASSERT_NE(form, nullptr);
+    form->action(QStringLiteral("VolltextsucheAction"))->trigger();
+    auto* search = qobject_cast<SearchFrame*>(form->LeftPanelWidget(BandForm::SuchePanel));
+    ASSERT_NE(search, nullptr);
+    QEventLoop loop;
+    QObject::connect(search, &SearchFrame::searchFinished, &loop, &QEventLoop::quit);
+    const auto run = [&](const QString& expression, int row) {
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        search->RunSearch(expression, false, false, 20, row);
+        if (search->Busy())
+            loop.exec();
+    };
+    run(QStringLiteral("(Philosophie"), 0);
+    ASSERT_FALSE(app.prompts.shown.isEmpty());
+    EXPECT_TRUE(app.prompts.shown.last().contains(QStringLiteral("Fehler im Ausdruck.")));
+    EXPECT_EQ(search->ExpressionEdit()->findText(QStringLiteral("(Philosophie")), -1);
+
+    run(QStringLiteral("und"), 2);
+    StellenGrid* grid = search->Hits()->Grid();
+    ASSERT_GE(grid->Model().RecordCount(), 2);
+    EXPECT_EQ(grid->CurrentRow(), 2);
+    EXPECT_EQ(form->CurrentPage(), grid->RecordAt(2)->GetInt(Stellen::FSeite));
+    EXPECT_GE(search->ExpressionEdit()->findText(QStringLiteral("und")), 0);
+    form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -1,0 +1,99 @@
+// The part of filling the hit list that runs on the window's thread: every
+// hit of a search turned into its passage (page titles, atoms, excerpt) and
+// added to the volume's hit table, on a volume built by the synthetic writer.
+// Reported per 100,000 hits, with the time to the first listed hit.
+#include "SearchBenchVolumes.h"
+
+#include "annotations/Marking.h"
+#include "annotations/Stellen.h"
+#include "search/Index.h"
+#include "volume/Band.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace folianto;
+
+namespace {
+
+struct Volume
+{
+    QTemporaryDir dir;
+    std::unique_ptr<Band> band;
+    QByteArray common;
+
+    Volume()
+    {
+        authoring::SyntheticOptions options;
+        options.pages = 3000;
+        options.words = 3000 * 300;
+        options.outDir = dir.filePath(QStringLiteral("Band"));
+        QString error;
+        if (!authoring::WriteSyntheticVolume(options, {}, &error))
+            qFatal("%s", qPrintable(error));
+        IndexFiles index;
+        if (!index.Open(VolumeFolder(options.outDir), QStringLiteral("Data/Index")))
+            qFatal("no index");
+        common = bench::pickQueryWords(index).common;
+        band = std::make_unique<Band>(options.outDir);
+        band->Open();
+    }
+};
+
+Volume& volume()
+{
+    static Volume v;
+    return v;
+}
+
+// The hit list of the window takes at most 5000 hits; 20,000 give a steady rate.
+constexpr int MaxListed = 20000;
+
+void BM_HitPassages(benchmark::State& state)
+{
+    Volume& v = volume();
+    Band& band = *v.band;
+    Stellen* table = band.Passages(Stellen::SuchKind);
+    PassageVolume* source = band.PassageSource();
+    ConvPos* context = band.PositionConverter();
+    const std::shared_ptr<const Index> index = band.SearchIndex();
+    if (!table || !source || !context || !index) {
+        state.SkipWithError("volume without passages or index");
+        return;
+    }
+    SearchRequest request;
+    request.expression = v.common;
+    double firstMs = 0;
+    double hits = 0;
+    for (auto _ : state) {
+        table->Clear();
+        QElapsedTimer clock;
+        clock.start();
+        SearchStart start = index->StartSearch(request);
+        SearchHit hit;
+        PassageValues values;
+        int listed = 0;
+        table->BeginUpdate();
+        while (listed < MaxListed && start.search && start.search->NextHit(nullptr, 0, hit)) {
+            if (HitPassage(*source, *context, hit.page, hit.wordNumber, values) && table->AddPassage(values)
+                && ++listed == 1)
+                firstMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        }
+        table->EndUpdate();
+        hits += listed;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["hits"] = hits / iterations;
+    state.counters["first_hit_ms"] = firstMs / iterations;
+    state.counters["ms_per_100k"] = benchmark::Counter(hits / iterations / 100000.0,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HitPassages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}
+
+BENCHMARK_MAIN();
