@@ -1,7 +1,8 @@
 // The part of filling the hit list that runs on the window's thread: every
 // hit of a search turned into its passage (page titles, atoms, excerpt) and
 // added to the volume's hit table, on a volume built by the synthetic writer.
-// Reported per 100,000 hits, with the time to the first listed hit.
+// Reported for the window's most hits (5000) and per 100,000 hits, with the
+// time to the first listed hit.
 #include "SearchBenchVolumes.h"
 
 #include "annotations/Marking.h"
@@ -50,9 +51,6 @@ Volume& volume()
     return v;
 }
 
-// The hit list of the window takes at most 5000 hits; 20,000 give a steady rate.
-constexpr int MaxListed = 20000;
-
 void BM_HitPassages(benchmark::State& state)
 {
     Volume& v = volume();
@@ -78,7 +76,7 @@ void BM_HitPassages(benchmark::State& state)
         PassageValues values;
         int listed = 0;
         table->BeginUpdate();
-        while (listed < MaxListed && start.search && start.search->NextHit(nullptr, 0, hit)) {
+        while (listed < state.range(0) && start.search && start.search->NextHit(nullptr, 0, hit)) {
             if (HitPassage(*source, *context, hit.page, hit.wordNumber, values) && table->AddPassage(values)
                 && ++listed == 1)
                 firstMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -92,7 +90,8 @@ void BM_HitPassages(benchmark::State& state)
     state.counters["ms_per_100k"] = benchmark::Counter(hits / iterations / 100000.0,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_HitPassages)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The window lists at most 5000 hits; 20,000 give the rate per hit.
+BENCHMARK(BM_HitPassages)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }
 

@@ -135,12 +135,14 @@ bool ConvPos::openDevice(std::unique_ptr<QIODevice> device)
     }
     m_open = true;
     m_bufferedPage = 0;
+    ++m_generation;
     return true;
 }
 
 void ConvPos::CloseConversionFile()
 {
     m_open = false;
+    ++m_generation;
     m_file.reset();
     m_fileSize = 0;
     m_pageCount = 0;
@@ -201,18 +203,28 @@ std::vector<ConvWord> ConvPos::FilePageWords(int page)
     return words;
 }
 
-std::vector<ConvWord> ConvPos::pageWords(PassageVolume& volume, int page)
+const std::vector<ConvWord>& ConvPos::pageWords(PassageVolume& volume, int page)
 {
-    if (m_open)
-        return FilePageWords(page);
-    std::vector<ConvWord> words;
+    for (const CachedWords& cached : m_wordCache)
+        if (cached.generation == m_generation && cached.volume == &volume && cached.page == page)
+            return cached.words;
+    CachedWords& slot = m_wordCache[m_nextCacheSlot];
+    m_nextCacheSlot = (m_nextCacheSlot + 1) % m_wordCache.size();
+    slot.volume = &volume;
+    slot.page = page;
+    slot.generation = m_generation;
+    if (m_open) {
+        slot.words = FilePageWords(page);
+        return slot.words;
+    }
+    slot.words.clear();
     const PageModel& model = volume.Page(page);
     WordWalker walker(model);
     int distance = 0;
     QByteArray text;
     for (bool more = walker.FirstWord(false, distance, text); more; more = walker.NextWord(false, distance, text))
-        words.push_back({ text, distance });
-    return words;
+        slot.words.push_back({ text, distance });
+    return slot.words;
 }
 
 QByteArray ConvPos::wholePageText(PassageVolume& volume, int page, qsizetype budget)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <array>
 #include <vector>
 
 namespace folianto {
@@ -84,7 +85,9 @@ public:
     PassageContextText PassageContext(PassageVolume& volume, int page, int first, int last);
 
 private:
-    std::vector<ConvWord> pageWords(PassageVolume& volume, int page);
+    // The words of a page, kept for a few pages: the hits of a search come in
+    // text order, many on one page, and each looks at the pages around it.
+    const std::vector<ConvWord>& pageWords(PassageVolume& volume, int page);
     QByteArray wholePageText(PassageVolume& volume, int page, qsizetype budget);
     QByteArray wordText(std::uint32_t word) const;
 
@@ -99,6 +102,18 @@ private:
     std::vector<std::int32_t> m_wordOffsets; // W + 1 pool offsets
     int m_bufferedPage = 0;
     QByteArray m_pageBuffer;
+
+    struct CachedWords
+    {
+        const PassageVolume* volume = nullptr;
+        int page = 0;
+        std::uint64_t generation = 0;
+        std::vector<ConvWord> words;
+    };
+    std::array<CachedWords, 8> m_wordCache;
+    std::size_t m_nextCacheSlot = 0;
+    // Grows when the conversion file opens or closes: the cached words may come from either.
+    std::uint64_t m_generation = 1;
 };
 
 }

@@ -217,7 +217,16 @@ bool MDB::AddRecord(std::unique_ptr<Record>& record)
                 index->EnsureSorted();
         for (int i = 0; i < m_fieldCount; ++i) {
             MDBIndex* index = Index(0, i);
-            if (!index || index->AddRecordSorted(r))
+            if (!index)
+                continue;
+            // Within an update, orders that allow duplicates cannot refuse the
+            // record; they are sorted again once, when next used, instead of
+            // searching and shifting for every record of a long batch.
+            if (m_updateLock > 0 && !index->IsMain() && index->Duplicates() && !index->Disabled()) {
+                index->Invalidate();
+                continue;
+            }
+            if (index->AddRecordSorted(r))
                 continue;
             for (int k = 0; k < i; ++k)
                 if (MDBIndex* earlier = Index(0, k))
