@@ -44,7 +44,9 @@ void InstanceChannel::acceptConnections()
         // says too much or speaks another language is cut off unheard.
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             QByteArray buffer = socket->property("received").toByteArray() + socket->readAll();
-            if (buffer.size() > MaxMessageBytes) {
+            const bool greeted = buffer.size() >= Greeting.size() ? buffer.startsWith(Greeting)
+                                                                  : Greeting.startsWith(buffer);
+            if (!greeted || buffer.size() > MaxMessageBytes) {
                 socket->abort();
                 return;
             }
@@ -61,8 +63,11 @@ void InstanceChannel::acceptConnections()
             socket->write(Receipt);
             socket->flush();
             socket->disconnectFromServer();
+            // Opening files may show dialogs with event loops of their own:
+            // that happens after this socket's business is done.
             if (!files->isEmpty())
-                emit filesReceived(*files);
+                QMetaObject::invokeMethod(
+                    this, [this, received = *files] { emit filesReceived(received); }, Qt::QueuedConnection);
         });
     }
 }
