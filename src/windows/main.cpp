@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -122,6 +123,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(VersionText(ProgramBuildNumber));
     // The window manager finds the icon and the menu entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.quillon.folianto"));
+    // The icon theme's icon where the desktop has one, else our own drawing.
+    Q_INIT_RESOURCE(programicon);
+    QIcon ownIcon;
+    for (const int size : { 16, 32, 48, 64, 128, 256 })
+        ownIcon.addFile(QStringLiteral(":/icons/folianto-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("de.quillon.folianto"), ownIcon));
     // The program speaks German; Qt's own dialogs (file chooser, buttons) should too.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
