@@ -5,6 +5,10 @@
 # administrators who want to see the catalogue of editions.
 include(GNUInstallDirs)
 
+# Installing (and packaging) takes the programs as built: it does not first
+# build every test and benchmark. Build, then install.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(folianto_programs folianto-cli folianto-build)
 if(FOLIANTO_WITH_UI)
   list(PREPEND folianto_programs folianto)
