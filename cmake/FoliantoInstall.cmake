@@ -47,7 +47,7 @@ set(CPACK_PACKAGE_VENDOR Quillon)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for the electronic editions of the Folianto series")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Folianto Reader shows the volumes of the Folianto series (literature collections,\n dictionaries, encyclopaedias, picture collections) as laid-out book pages, with\n contents, registers, tables, pictures, marker pens and a full-text search across\n the library. The package holds the desktop program and the command-line tools\n folianto-cli and folianto-build.")
+  "Folianto Reader shows the volumes of the Folianto series (literature collections,\ndictionaries, encyclopaedias, picture collections) as laid-out book pages, with\ncontents, registers, tables, pictures, marker pens and a full-text search across\nthe library. The package holds the desktop program and the command-line tools\nfolianto-cli and folianto-build.")
 set(CPACK_PACKAGE_CONTACT "Quillon <software@folianto.de>")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.folianto.de/")
