@@ -56,7 +56,7 @@ mkdir -p "$work/Stellen"
 quotes="$work/Stellen/Lieblingszitate.tq101"
 words="$work/Stellen/Vokabeln.tq102"
 folianto-cli mark "$library/Zitatensammlung" 2 1 40 gelb "$quotes" >/dev/null
-folianto-cli mark "$library/Zitatensammlung" 2 60 90 "grün" "$quotes" >/dev/null
+folianto-cli mark "$library/Zitatensammlung" 2 50 80 "grün" "$quotes" >/dev/null
 folianto-cli mark "$library/DeutschEnglisch" 5 1 30 blau "$words" >/dev/null
 
 # Waits until a window whose title contains the text is shown; prints its id.

@@ -9,6 +9,7 @@
 #include "windows/InhaltFrame.h"
 #include "windows/LibForm.h"
 #include "windows/StellenFrame.h"
+#include "windows/StellenGrid.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,7 +54,9 @@ void openOne(LibForm& library, Baende& baende, Prompts& prompts, const QString& 
     if (file.kind == UserFileKind::Passages) {
         if (StellenFrame* marks = window->MarksFrame()) {
             window->ShowLeftPanel(BandForm::MarkerPanel);
-            marks->LoadPassageFileFrom(info.absoluteFilePath());
+            // The first passage is shown: the file was opened to read what it marks.
+            if (marks->LoadPassageFileFrom(info.absoluteFilePath()) && marks->Grid())
+                marks->Grid()->SetCurrentRow(1, true);
         }
         return;
     }

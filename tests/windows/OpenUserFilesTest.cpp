@@ -87,8 +87,8 @@ TEST(OpenUserFiles, ASecondStartsPassageFileOpensInTheRunningProgramsVolume)
     ASSERT_TRUE(app.build());
     // A passage file of volume 5 with two marks, made as a user would have saved it.
     const QString passages = app.temp.dir.filePath(QStringLiteral("Faust.tq05"));
-    ASSERT_EQ(RunCli({ "mark", app.volumeFolder, "1", "1", "3", "rot", passages }).exitCode, 0);
-    ASSERT_EQ(RunCli({ "mark", app.volumeFolder, "1", "5", "7", "blau", passages }).exitCode, 0);
+    ASSERT_EQ(RunCli({ "mark", app.volumeFolder, "2", "1", "3", "rot", passages }).exitCode, 0);
+    ASSERT_EQ(RunCli({ "mark", app.volumeFolder, "2", "5", "7", "blau", passages }).exitCode, 0);
     EXPECT_EQ(app.volumeWindow(), nullptr);
 
     // The running program listens; the second start finds the lock taken and sends.
@@ -110,6 +110,7 @@ TEST(OpenUserFiles, ASecondStartsPassageFileOpensInTheRunningProgramsVolume)
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.ShownLeftPanel(), static_cast<int>(BandForm::MarkerPanel));
     EXPECT_EQ(form.GetBand()->Passages(Stellen::MarkKind)->Count(), 2);
+    EXPECT_EQ(form.CurrentPage(), 2); // the page of the first passage
     EXPECT_TRUE(app.prompts.shown.isEmpty()) << app.prompts.shown.join(QLatin1Char('\n')).toStdString();
     qunsetenv("XDG_RUNTIME_DIR");
 
