@@ -33,6 +33,10 @@ echo "ok: cpack built $(basename "$deb")"
 check "package unpacks into a temporary root" dpkg-deb -x "$deb" "$root"
 check "package depends on the Qt libraries it links" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
 
+# Nothing installed may point back into the source or build folder.
+repo=$(cd "$(dirname "$0")/.." && pwd)
+check "installed programs name no build-folder path" bash -c "! grep -rlaF '$repo' '$root/usr/bin'"
+
 export QT_QPA_PLATFORM=offscreen
 info_ok() { "$root/usr/bin/folianto-cli" info "$volume" | grep -q .; }
 check "installed folianto-cli info on $(basename "$volume")" info_ok
