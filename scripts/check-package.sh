@@ -47,7 +47,12 @@ done
 
 check "desktop entry validates" desktop-file-validate "$root/usr/share/applications/de.quillon.folianto.desktop"
 check "AppStream file validates" appstreamcli validate --no-net "$root/usr/share/metainfo/de.quillon.folianto.metainfo.xml"
-check "file types are well-formed" bash -c "command -v xmllint >/dev/null || exit 0; xmllint --noout '$root/usr/share/mime/packages/de.quillon.folianto.xml'"
+mime_db() {
+  mkdir -p "$tmp/mime/packages" && cp "$root/usr/share/mime/packages/de.quillon.folianto.xml" "$tmp/mime/packages/" \
+    && update-mime-database "$tmp/mime" && grep -q 'application/x-folianto-passages:\*.tq\[0-9\]\[0-9\]$' "$tmp/mime/globs2"
+}
+check "file types are well-formed" xmllint --noout "$root/usr/share/mime/packages/de.quillon.folianto.xml"
+check "file types enter the MIME database" mime_db
 for page in folianto folianto-cli folianto-build; do
   render() { test -z "$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/$1.1" 2>&1 >/dev/null)"; }
   check "manual page $page.1 renders without warnings" render "$page"

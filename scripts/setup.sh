@@ -16,7 +16,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
   openssl ca-certificates
-  desktop-file-utils appstream librsvg2-bin libgtk-3-bin man-db libxml2-utils file
+  desktop-file-utils appstream librsvg2-bin libgtk-3-bin man-db libxml2-utils file shared-mime-info
 )
 
 missing=()
