@@ -31,6 +31,11 @@ fi
 deb=$(ls "$build"/package/folianto_*.deb)
 echo "ok: cpack built $(basename "$deb")"
 check "package unpacks into a temporary root" dpkg-deb -x "$deb" "$root"
+same_files() {
+  DESTDIR="$tmp/destdir" cmake --install "$build" --prefix /usr >/dev/null \
+    && diff <(cd "$tmp/destdir" && find . -type f | sort) <(cd "$root" && find . -type f | sort)
+}
+check "cmake --install into a DESTDIR gives the package's files" same_files
 check "package depends on the Qt libraries it links" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
 
 # Nothing installed may point back into the source or build folder.
