@@ -2,7 +2,9 @@
 # Installs every Debian package the project needs. Idempotent and non-interactive:
 # the package lists are refreshed only when something is missing.
 # (openssl makes the certificate of the tests' local HTTPS server;
-# ca-certificates holds the roots the update check trusts.)
+# ca-certificates holds the roots the update check trusts; desktop-file-utils,
+# appstream, man-db and libxml2-utils check the installed package's files (file: CPack),
+# librsvg2-bin renders the icon, libgtk-3-bin's gtk-launch starts the menu entry.)
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
   openssl ca-certificates
+  desktop-file-utils appstream librsvg2-bin libgtk-3-bin man-db libxml2-utils file shared-mime-info
 )
 
 missing=()

@@ -52,6 +52,10 @@ if build_tree build -DCMAKE_BUILD_TYPE=Release; then
   fi
   run_suite build
   unset FOLIANTO_FIT_VOLUMES
+  # The Debian package, unpacked into a temporary root: its programs, desktop files and manual pages.
+  bash scripts/check-package.sh build "$PWD/build/samples/Zitatensammlung" </dev/null 2>&1 | tee build/package-check.log
+  passed=$((passed + $(grep -c '^ok:' build/package-check.log)))
+  failed=$((failed + $(grep -c '^FAILED:' build/package-check.log)))
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"

@@ -51,4 +51,11 @@ QString SingleInstance::lockFilePath() const
     return m_path;
 }
 
+QString SingleInstance::channelPath() const
+{
+    QString path = m_path;
+    path.chop(QStringLiteral(".lock").size());
+    return path + QStringLiteral(".socket");
+}
+
 }

@@ -21,6 +21,9 @@ public:
     // False when another process holds the lock.
     bool TryLock();
     QString lockFilePath() const;
+    // Where the program holding the lock listens for the files of a second
+    // start (InstanceChannel): beside the lock, named like it.
+    QString channelPath() const;
 
 private:
     QString m_path;

@@ -1,3 +1,5 @@
+#include "Version.h"
+#include "app/Util.h"
 #include "authoring/SampleSources.h"
 #include "authoring/SyntheticVolume.h"
 #include "authoring/VolumeBuilder.h"
@@ -16,6 +18,7 @@ const char* Usage = "Aufruf: folianto-build QUELLE ZIELORDNER\n"
                     "       folianto-build --woerterbuch WOERTERBUCHDATEI QUELLE\n"
                     "       folianto-build --kalender KALENDERORDNER QUELLE\n"
                     "       folianto-build --synthetic SEITEN WOERTER ZIELORDNER\n"
+                    "       folianto-build --help | --version\n"
                     "\n"
                     "Baut einen Band aus einer Quelldatei (docs/volume-source.md), wandelt die\n"
                     "Debian-Quellen der Beispielbibliothek in Quelldateien um, oder baut einen\n"
@@ -99,6 +102,10 @@ int main(int argc, char** argv)
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         std::fputs(Usage, stdout);
         return args.isEmpty() ? 2 : 0;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        std::printf("folianto-build %s\n", folianto::VersionText(folianto::ProgramBuildNumber).toUtf8().constData());
+        return 0;
     }
     if (args.first() == QLatin1String("--synthetic"))
         return synthetic(args);

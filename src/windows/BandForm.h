@@ -91,6 +91,7 @@ public:
     // The marks list: it saves the marks through its dialog when the window
     // closes without "AutoSaveMarkers", and lets go of its table first.
     void SetMarksFrame(StellenFrame* frame);
+    StellenFrame* MarksFrame() const;
 
 signals:
     // After every page change, with the mode of the request (1 and 2: the

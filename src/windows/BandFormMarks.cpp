@@ -23,6 +23,11 @@ void BandForm::loadMarks()
         m_markerFile->AutoLoad(*m_band->Passages(Stellen::MarkKind), *m_band->MarkerState(), m_prompts);
 }
 
+StellenFrame* BandForm::MarksFrame() const
+{
+    return m_marksFrame;
+}
+
 void BandForm::SetMarksFrame(StellenFrame* frame)
 {
     m_marksFrame = frame;

@@ -182,20 +182,29 @@ void StellenFrame::LoadPassageFile()
     if (!PickFileToOpen(Lookup("stellen_laden", QStringLiteral("Stellen laden")), FileFilter(true), extension,
             fileName, QFileInfo(fileName).absolutePath()))
         return;
+    LoadPassageFileFrom(fileName);
+}
+
+bool StellenFrame::LoadPassageFileFrom(QString fileName)
+{
+    Stellen* table = m_band.Passages(m_kind);
+    if (!table)
+        return false;
+    const QString extension = Stellen::PassageExtension(m_band.GetVolumeNumber());
     // Marks not yet in any file would be gone after the load.
     if (m_kind == Stellen::MarkKind && table->Modified() && table->Count() > 0
         && m_prompts.Ask(Lookup("markierungen_ungespeichert_laden",
                QStringLiteral("Die Markierungen wurden geändert und nicht gespeichert. Sollen sie trotzdem durch die "
                               "Stellendatei ersetzt werden?")))
             != Answer::Yes)
-        return;
+        return false;
     // Only the exact current extension is a current file: ".TQ05" is of the old format.
     if (QFileInfo(fileName).suffix() != extension) {
         if (m_prompts.Ask(Lookup("stellen_konvertieren",
                 QStringLiteral("Die Stellendatei muß auf die Datenversion 3/4 konvertiert werden. Möchten Sie "
                                "fortfahren?")))
             != Answer::Yes)
-            return;
+            return false;
         const QString converted = StellenConv::ConvertedFileName(fileName, m_band.GetVolumeNumber());
         OldConversion result = OldConversion::SaveFailed;
         if (!converted.isEmpty() && m_band.PassageSource()) {
@@ -208,7 +217,7 @@ void StellenFrame::LoadPassageFile()
                     + QLatin1Char('\n') + WebsiteHint(),
                 Lookup("konvertierungsproblem", QStringLiteral("Konvertierungsproblem")),
                 QString::fromLatin1(ConversionHelpAddress));
-            return;
+            return false;
         }
         fileName = converted;
     }
@@ -235,13 +244,14 @@ void StellenFrame::LoadPassageFile()
         m_prompts.ShowProblem(LookupFormat("datei_nicht_geladen",
             QStringLiteral("Die Datei %1 konnte nicht geladen werden."), fileName));
         emit passagesChanged(StellenGrid::PassagesDeleted);
-        return;
+        return false;
     }
     if (m_kind == Stellen::MarkKind) {
         RebuildMarks();
         rememberFile(fileName);
     }
     emit passagesChanged(StellenGrid::PassagesDeleted);
+    return true;
 }
 
 bool StellenFrame::SavePassageFileAs()

@@ -28,6 +28,9 @@ public:
 
     void ClearPassages();
     void LoadPassageFile();
+    // Loads this file as the dialog's choice would be: the question before
+    // unsaved marks go, the conversion of the old format. True when loaded.
+    bool LoadPassageFileFrom(QString fileName);
     // Asks for a file only when the list has changes. True when there was
     // nothing to save or the list was saved; false when the user cancelled or
     // the save failed (the list then stays Modified).
