@@ -1,5 +1,6 @@
 #include "windows/LibSucheFrame.h"
 
+#include "annotations/Makros.h"
 #include "app/Cp1252.h"
 #include "app/GlobalUserData.h"
 #include "app/Globals.h"
@@ -94,8 +95,7 @@ void LibSucheFrame::Search()
     m_tree->clear();
     m_total = 0;
     m_request = SearchRequest();
-    // Macros are expanded here once they exist.
-    m_request.expression = ToCp1252(m_range->text().trimmed());
+    m_request.expression = ToCp1252(ProcessMacros().ExpandMacros(m_range->text().trimmed(), m_prompts));
     m_request.phonetic = m_range->tolerant();
     m_request.caseSensitive = m_range->caseSensitive();
     m_request.distance = 20;

@@ -11,6 +11,7 @@
 #include "windows/LemmataFrame.h"
 #include "windows/LibForm.h"
 #include "windows/MarkFrame.h"
+#include "windows/NotesPanels.h"
 #include "windows/NavBar.h"
 #include "windows/SearchFrame.h"
 #include "windows/SeitenpanelFrame.h"
@@ -225,6 +226,9 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
     AddRegisterPanel(*window, band, *contents);
     AddMarksPanel(*window, band, globals, prompts);
     AddSearchPanel(*window, band, globals, prompts);
+    AddNotesPanel(*window, globals, prompts);
+    AddTopicsPanel(*window, band, globals, prompts);
+    BindMacroAction(*window, prompts);
     return window;
 }
 
