@@ -145,8 +145,10 @@ ThemenFrame::ThemenFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
 
 ThemenFrame::~ThemenFrame()
 {
-    // The worker must be done before the panel goes.
+    // The worker must be done before the panel goes (the run waits for it).
     m_run->Cancel();
+    if (m_busy)
+        QApplication::restoreOverrideCursor();
 }
 
 void ThemenFrame::SetFilePickers(FilePicker open, FilePicker save)
