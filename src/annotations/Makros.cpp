@@ -5,6 +5,7 @@
 #include "app/Lookup.h"
 #include "app/Prompts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -80,6 +81,8 @@ bool Makros::SaveMacros()
 {
     if (!MayOverwrite() || m_fileName.isEmpty())
         return false;
+    // The user folder may not exist yet (it is made at start-up, failures ignored).
+    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
     QStringList lines;
     lines.reserve(Count());
     for (const Makro& macro : m_list)

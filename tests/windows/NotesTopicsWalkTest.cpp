@@ -22,6 +22,8 @@
 #include "windows/MakrosForm.h"
 #include "windows/NotizenFrame.h"
 #include "windows/SearchFrame.h"
+#include "windows/SeiteWidget.h"
+#include "windows/SeitenpanelFrame.h"
 #include "windows/StellenFrame.h"
 #include "windows/StellenGrid.h"
 #include "windows/ThemenFrame.h"
@@ -36,8 +38,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -116,6 +121,9 @@ TEST(NotesTopicsWalk, QuotationVolume)
     window->action(QStringLiteral("ThemensucheAction"))->trigger();
     auto* topics = qobject_cast<ThemenFrame*>(window->LeftPanelWidget(BandForm::ThemenPanel));
     ASSERT_NE(topics, nullptr);
+    // Sections of five pages (the volume has no contents entries to divide by).
+    QTest::mouseClick(topics->pagesButton(), Qt::LeftButton);
+    topics->pagesPerSection()->setValue(5);
     topics->editor()->setFocus();
     QTest::keyClicks(topics->editor(), QStringLiteral("liebe*"));
     QTest::keyClick(topics->editor(), Qt::Key_Return);
@@ -134,6 +142,7 @@ TEST(NotesTopicsWalk, QuotationVolume)
     for (int row = 2; row <= grid->Model().RecordCount(); ++row)
         EXPECT_LE(grid->RecordAt(row)->GetInt(Stellen::FProzent), grid->RecordAt(row - 1)->GetInt(Stellen::FProzent));
     EXPECT_EQ(window->CurrentPage(), grid->RecordAt(1)->GetInt(Stellen::FSeite));
+    EXPECT_EQ((grid->RecordAt(1)->GetInt(Stellen::FSeite) - 1) % 5, 0);
     SaveScreenshot(*window, "topics-panel");
 
     // A macro defined in the manager goes into the search field and is expanded by the search.
@@ -173,31 +182,39 @@ TEST(NotesTopicsWalk, QuotationVolume)
     EXPECT_GT(search->Hits()->Grid()->Model().RecordCount(), 0);
     SaveScreenshot(*window, "macro-search");
 
-    // History: pages visited (each long enough for the timer), then back and forth with Alt+Left/Right.
-    const int start = window->CurrentPage();
+    // History: pages visited (each long enough for the timer), then back and
+    // forth with Alt+Left/Right. The page has the focus, so that activating
+    // the window does not make a list show its own row's page.
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    if (SeiteWidget* page = window->PagePanel()->FocusedPage())
+        page->setFocus();
+    Settle();
     for (int page : { 10, 20, 30 }) {
         window->RequestPage(nullptr, 2, false, 0, 0, page);
         QTest::qWait(450);
     }
-    QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
-    Settle();
+    // The keys come from the X server, as the user's would.
+    const auto press = [](const char* keys) {
+        QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QString::fromLatin1(keys) });
+        QTest::qWait(100);
+        Settle();
+    };
+    press("alt+Left");
     EXPECT_EQ(window->CurrentPage(), 20);
-    QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
-    Settle();
+    press("alt+Left");
     EXPECT_EQ(window->CurrentPage(), 10);
-    QTest::keyClick(window, Qt::Key_Right, Qt::AltModifier);
-    Settle();
+    press("alt+Right");
     EXPECT_EQ(window->CurrentPage(), 20);
     EXPECT_TRUE(window->action(QStringLiteral("NextHistoryAction"))->isEnabled());
     SaveScreenshot(*window, "history-back");
-    (void)start;
 
     // Notes: typed, then closing asks; "Abbrechen" keeps the window and the notes.
     window->action(QStringLiteral("NotizenAction"))->trigger();
     auto* notes = qobject_cast<NotizenFrame*>(window->LeftPanelWidget(BandForm::NotizenPanel));
     ASSERT_NE(notes, nullptr);
     notes->editor()->setFocus();
-    QTest::keyClicks(notes->editor(), QStringLiteral("Zitate über die Liebe: siehe Seite 20."));
+    QTest::keyClicks(notes->editor(), QStringLiteral("Zitate zur Liebe: siehe Seite 20."));
     bool asked = false;
     QTimer::singleShot(0, [window, &asked] {
         auto* box = waitForModal<QMessageBox>();
@@ -210,20 +227,24 @@ TEST(NotesTopicsWalk, QuotationVolume)
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(asked);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(notes->editor()->toPlainText(), QStringLiteral("Zitate über die Liebe: siehe Seite 20."));
+    EXPECT_EQ(notes->editor()->toPlainText(), QStringLiteral("Zitate zur Liebe: siehe Seite 20."));
     SaveScreenshot(*window, "notes-panel");
 
-    // "Nein" discards them (and the unsaved topic definition) and closes.
-    QTimer::singleShot(0, [] {
-        for (int i = 0; i < 2; ++i) {
-            auto* box = waitForModal<QMessageBox>(2000);
-            if (!box)
-                return;
-            box->button(QMessageBox::No)->click();
-            QTest::qWait(50);
-        }
-    });
+    // "Nein" discards them (and the unsaved topic definition) and closes. Each
+    // question is answered from a timer of its own: the next one only shows
+    // once the answered one has returned.
+    int questions = 0;
+    std::function<void()> answerNo = [&questions, &answerNo] {
+        auto* box = waitForModal<QMessageBox>(2000);
+        if (!box)
+            return;
+        ++questions;
+        box->button(QMessageBox::No)->click();
+        QTimer::singleShot(0, answerNo);
+    };
+    QTimer::singleShot(0, answerNo);
     EXPECT_TRUE(window->close());
+    EXPECT_EQ(questions, 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ProcessMacros().SetFileName({});
 }
