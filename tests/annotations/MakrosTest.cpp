@@ -144,13 +144,13 @@ TEST(Makros, UnreadableFileIsNeverReplaced)
     EXPECT_FALSE(macros.SaveMacros());
     EXPECT_TRUE(QFileInfo(path).isDir());
 
-    // A missing file is created by the first save.
-    Makros fresh(dir.filePath(QStringLiteral("neu.txt")));
+    // A missing file is created by the first save, with its folder.
+    Makros fresh(dir.filePath(QStringLiteral("Tessaro4/neu.txt")));
     EXPECT_FALSE(fresh.LoadMacros());
     EXPECT_TRUE(fresh.MayOverwrite());
     fresh.AddMacro(QStringLiteral("a"), QStringLiteral("b"));
     EXPECT_TRUE(fresh.SaveMacros());
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("neu.txt"))), QByteArray("a=b\r\n"));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("Tessaro4/neu.txt"))), QByteArray("a=b\r\n"));
 }
 
 TEST(Makros, NamesAreChecked)
