@@ -371,3 +371,26 @@ TEST(VolumeWindowMacros, SearchExpandsMacros)
     app.closeWindow();
     ProcessMacros().SetFileName({});
 }
+
+TEST(MacroManager, CancelKeepsNewMacrosForTheSessionOnly)
+{
+    TempSettings temp;
+    auto core = temp.core();
+    ScriptedPrompts prompts;
+    const QString file = temp.dir.filePath(QStringLiteral("makros.txt"));
+    ASSERT_TRUE(writeFile(file, "zeit=jahr*\r\n"));
+    Makros macros(file);
+    MakrosForm form(macros, prompts);
+    QObject::connect(&form, &MakrosForm::macroDialogOpened, [](QDialog* dialog) {
+        QTimer::singleShot(0, dialog, [dialog] {
+            auto* edit = qobject_cast<MakroForm*>(dialog);
+            edit->nameEdit()->setText(QStringLiteral("adel"));
+            edit->meaningEdit()->setPlainText(QStringLiteral("graf*"));
+            edit->accept();
+        });
+    });
+    form.NewMacro();
+    form.reject();
+    EXPECT_EQ(macros.Expand(QStringLiteral("<adel>")).text, QStringLiteral("(graf*)"));
+    EXPECT_EQ(readFile(file), QByteArray("zeit=jahr*\r\n"));
+}
