@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -194,9 +195,16 @@ TEST(NotesTopicsWalk, QuotationVolume)
         window->RequestPage(nullptr, 2, false, 0, 0, page);
         QTest::qWait(450);
     }
-    // The keys come from the X server, as the user's would.
-    const auto press = [](const char* keys) {
-        QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QString::fromLatin1(keys) });
+    // The keys come from the X server, as the user's would; without xdotool
+    // the two actions stand in for them.
+    const bool xdotool = !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    const auto press = [window, xdotool](const char* keys) {
+        if (xdotool)
+            QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QString::fromLatin1(keys) });
+        else
+            window->action(QString::fromLatin1(keys) == QLatin1String("alt+Left") ? QStringLiteral("PrevHistoryAction")
+                                                                                   : QStringLiteral("NextHistoryAction"))
+                ->trigger();
         QTest::qWait(100);
         Settle();
     };
