@@ -26,7 +26,7 @@ public:
 
     int Current() const { return m_current; }
     int Position() const { return m_position; } // 1..Capacity
-    int Last() const { return m_last; }         // Position..Capacity
+    int Last() const { return m_last; } // Position..Capacity
     int Entry(int position) const { return m_entries[static_cast<std::size_t>(position - 1)]; }
 
 private:

@@ -15,28 +15,29 @@ namespace folianto {
 
 namespace {
 
-// Locale-aware order; names that the locale ranks equal (letter case only,
-// for instance) still differ, so they fall back to the code points.
-int compareNames(const QString& a, const QString& b)
-{
-    const int byLocale = QString::localeAwareCompare(a, b);
-    return byLocale != 0 ? byLocale : QString::compare(a, b, Qt::CaseSensitive);
-}
+    // Locale-aware order; names that the locale ranks equal (letter case only,
+    // for instance) still differ, so they fall back to the code points.
+    int compareNames(const QString& a, const QString& b)
+    {
+        const int byLocale = QString::localeAwareCompare(a, b);
+        return byLocale != 0 ? byLocale : QString::compare(a, b, Qt::CaseSensitive);
+    }
 
-QString notFoundMessage(const QString& name)
-{
-    return LookupFormat("makro_nicht_gefunden", QStringLiteral("Makro %1 nicht gefunden."), name);
-}
+    QString notFoundMessage(const QString& name)
+    {
+        return LookupFormat("makro_nicht_gefunden", QStringLiteral("Makro %1 nicht gefunden."), name);
+    }
 
-QString endlessMessage()
-{
-    return Lookup("makro_endlosrekursion", QStringLiteral("Endlosrekursion bei der Makroauflösung gefunden."));
-}
+    QString endlessMessage()
+    {
+        return Lookup(
+            "makro_endlosrekursion", QStringLiteral("Endlosrekursion bei der Makroauflösung gefunden."));
+    }
 
-QString tooLongMessage()
-{
-    return Lookup("makro_zu_lang", QStringLiteral("Der Suchausdruck wird durch die Makros zu lang."));
-}
+    QString tooLongMessage()
+    {
+        return Lookup("makro_zu_lang", QStringLiteral("Der Suchausdruck wird durch die Makros zu lang."));
+    }
 
 }
 
@@ -148,8 +149,8 @@ Makros::NameCheck Makros::CheckName(const QString& name, const QString& ownName)
     if (name.isEmpty())
         return NameCheck::Empty;
     for (const QChar ch : name) {
-        if (ch == QLatin1Char('=') || ch == QLatin1Char('<') || ch == QLatin1Char('>') || ch == QLatin1Char('\r')
-            || ch == QLatin1Char('\n'))
+        if (ch == QLatin1Char('=') || ch == QLatin1Char('<') || ch == QLatin1Char('>')
+            || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
             return NameCheck::ForbiddenCharacter;
     }
     if (name != ownName && IndexOf(name) >= 0)
@@ -168,7 +169,8 @@ QString Makros::NameProblem(NameCheck check)
         return Lookup("makroname_zeichen",
             QStringLiteral("Der Name eines Makros darf die Zeichen \"=\", \"<\" und \">\" nicht enthalten."));
     case NameCheck::Taken:
-        return Lookup("makro_existiert_bereits", QStringLiteral("Ein Makro mit diesem Namen existiert bereits."));
+        return Lookup(
+            "makro_existiert_bereits", QStringLiteral("Ein Makro mit diesem Namen existiert bereits."));
     }
     return {};
 }
@@ -204,7 +206,8 @@ bool Makros::hasCycleFrom(const QStringList& names) const
     };
     for (const QString& start : names) {
         const int first = IndexOf(start);
-        if (first < 0 || At(first).meaning.isEmpty() || marks[static_cast<std::size_t>(first)] != Mark::Unseen)
+        if (first < 0 || At(first).meaning.isEmpty()
+            || marks[static_cast<std::size_t>(first)] != Mark::Unseen)
             continue;
         std::vector<Frame> path;
         marks[static_cast<std::size_t>(first)] = Mark::OnPath;

@@ -37,7 +37,7 @@ public:
     enum class LoadState {
         NotLoaded,
         Loaded,
-        Missing,    // no file yet: saving creates it
+        Missing, // no file yet: saving creates it
         Unreadable, // a file is there but could not be read: it must not be replaced
     };
     enum class NameCheck { Ok, Empty, ForbiddenCharacter, Taken };

@@ -51,7 +51,8 @@ std::vector<QByteArray> TopicLines(const QStringList& lines)
 
 bool HasTopicLines(const QStringList& lines)
 {
-    return std::any_of(lines.begin(), lines.end(), [](const QString& line) { return !line.trimmed().isEmpty(); });
+    return std::any_of(
+        lines.begin(), lines.end(), [](const QString& line) { return !line.trimmed().isEmpty(); });
 }
 
 TopicSearchRun::TopicSearchRun(QObject* parent)
@@ -76,8 +77,9 @@ bool TopicSearchRun::Start(std::shared_ptr<const Index> index, const QStringList
     m_worker = QtConcurrent::run([this, cancel, index = std::move(index), lines = TopicLines(lines),
                                      sections = std::move(sections)]() mutable {
         // Everything goes through the owner's event queue, in order.
-        const auto post
-            = [this](auto function) { QMetaObject::invokeMethod(this, std::move(function), Qt::QueuedConnection); };
+        const auto post = [this](auto function) {
+            QMetaObject::invokeMethod(this, std::move(function), Qt::QueuedConnection);
+        };
         TopicOutcome outcome;
         outcome.sections = std::move(sections);
         if (index) {
@@ -91,7 +93,8 @@ bool TopicSearchRun::Start(std::shared_ptr<const Index> index, const QStringList
                 clock.restart();
                 post([this, done, all] { emit progress(done, all); });
             };
-            outcome.result = index->CountTopicHits(lines, outcome.sections, outcome.scores, callbacks, cancel);
+            outcome.result
+                = index->CountTopicHits(lines, outcome.sections, outcome.scores, callbacks, cancel);
         } else {
             outcome.scores.assign(outcome.sections.size(), 0);
         }

@@ -9,11 +9,11 @@ namespace folianto {
 
 namespace {
 
-const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+    const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 
-// Notes are small; a file far beyond this is not a notes file and would
-// only tie up the editor.
-constexpr qint64 MaxUserTextBytes = 64LL * 1024 * 1024;
+    // Notes are small; a file far beyond this is not a notes file and would
+    // only tie up the editor.
+    constexpr qint64 MaxUserTextBytes = 64LL * 1024 * 1024;
 
 }
 

@@ -11,9 +11,9 @@ namespace folianto {
 
 namespace {
 
-// How often the shown page is sampled: pages turned faster than this (holding
-// a key down) do not flood the history.
-constexpr int HistorySampleMs = 200;
+    // How often the shown page is sampled: pages turned faster than this (holding
+    // a key down) do not flood the history.
+    constexpr int HistorySampleMs = 200;
 
 }
 
@@ -26,7 +26,8 @@ void BandForm::setupHistory()
     m_historyTimer->setObjectName(QStringLiteral("HistoryTimer"));
     m_historyTimer->setInterval(HistorySampleMs);
     connect(m_historyTimer, &QTimer::timeout, this, &BandForm::SampleHistory);
-    const std::pair<const char*, bool> steps[] = { { "PrevHistoryAction", false }, { "NextHistoryAction", true } };
+    const std::pair<const char*, bool> steps[]
+        = { { "PrevHistoryAction", false }, { "NextHistoryAction", true } };
     for (const auto& [name, forward] : steps) {
         QAction* step = action(QString::fromLatin1(name));
         if (!step)

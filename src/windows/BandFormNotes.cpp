@@ -25,22 +25,23 @@ void BandForm::AddCloseGuard(std::function<bool()> mayClose, std::function<void(
 
 namespace {
 
-// A command that first shows its panel, then runs.
-void bindPanelCommand(BandForm& window, const char* name, const char* showAction, QObject* receiver,
-    std::function<void()> command, NavBar* bar)
-{
-    QAction* entry = window.action(QString::fromLatin1(name));
-    if (!entry)
-        return;
-    entry->setEnabled(true);
-    QObject::connect(entry, &QAction::triggered, receiver, [&window, showAction, command = std::move(command)] {
-        if (QAction* show = window.action(QString::fromLatin1(showAction)))
-            show->trigger();
-        command();
-    });
-    if (bar)
-        bar->addAction(0, entry);
-}
+    // A command that first shows its panel, then runs.
+    void bindPanelCommand(BandForm& window, const char* name, const char* showAction, QObject* receiver,
+        std::function<void()> command, NavBar* bar)
+    {
+        QAction* entry = window.action(QString::fromLatin1(name));
+        if (!entry)
+            return;
+        entry->setEnabled(true);
+        QObject::connect(
+            entry, &QAction::triggered, receiver, [&window, showAction, command = std::move(command)] {
+                if (QAction* show = window.action(QString::fromLatin1(showAction)))
+                    show->trigger();
+                command();
+            });
+        if (bar)
+            bar->addAction(0, entry);
+    }
 
 }
 
@@ -48,11 +49,14 @@ NotizenFrame* AddNotesPanel(BandForm& window, Globals& globals, Prompts& prompts
 {
     auto* notes = new NotizenFrame(globals, prompts);
     window.SetLeftPanel(BandForm::NotizenPanel, notes);
-    bindPanelCommand(window, "ClearNotizenAction", "NotizenAction", notes, [notes] { notes->ClearNotes(); },
+    bindPanelCommand(
+        window, "ClearNotizenAction", "NotizenAction", notes, [notes] { notes->ClearNotes(); },
         notes->navBar());
-    bindPanelCommand(window, "LoadNotizenAction", "NotizenAction", notes, [notes] { notes->LoadNotes(); },
+    bindPanelCommand(
+        window, "LoadNotizenAction", "NotizenAction", notes, [notes] { notes->LoadNotes(); },
         notes->navBar());
-    bindPanelCommand(window, "SaveNotizenAction", "NotizenAction", notes, [notes] { notes->SaveNotes(); },
+    bindPanelCommand(
+        window, "SaveNotizenAction", "NotizenAction", notes, [notes] { notes->SaveNotes(); },
         notes->navBar());
     // The context menu: the window's edit commands (they act on the focused
     // editor), then the three notes commands.
@@ -78,11 +82,14 @@ ThemenFrame* AddTopicsPanel(BandForm& window, Band& band, Globals& globals, Prom
         [&window, topics](int mode, bool toText, int from, int to, int page) {
             window.RequestPage(topics, mode, toText, from, to, page);
         });
-    bindPanelCommand(window, "ClearThemenAction", "ThemensucheAction", topics, [topics] { topics->ClearTopic(); },
+    bindPanelCommand(
+        window, "ClearThemenAction", "ThemensucheAction", topics, [topics] { topics->ClearTopic(); },
         topics->navBar());
-    bindPanelCommand(window, "LoadThemenAction", "ThemensucheAction", topics, [topics] { topics->LoadTopic(); },
+    bindPanelCommand(
+        window, "LoadThemenAction", "ThemensucheAction", topics, [topics] { topics->LoadTopic(); },
         topics->navBar());
-    bindPanelCommand(window, "SaveThemenAction", "ThemensucheAction", topics, [topics] { topics->SaveTopic(); },
+    bindPanelCommand(
+        window, "SaveThemenAction", "ThemensucheAction", topics, [topics] { topics->SaveTopic(); },
         topics->navBar());
     window.AddCloseGuard([topics] { return topics->MayClose(); }, [topics] { topics->ReleaseTable(); });
     return topics;

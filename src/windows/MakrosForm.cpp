@@ -68,8 +68,9 @@ MakrosForm::MakrosForm(Makros& macros, Prompts& prompts, QWidget* parent)
     fillTree({});
     if (m_macros.State() == Makros::LoadState::Unreadable)
         m_prompts.ShowProblem(LookupFormat("makrodatei_nicht_lesbar",
-            QStringLiteral("Die Makrodatei %1 konnte nicht gelesen werden. Sie wird nicht überschrieben, damit "
-                           "ihre Makros erhalten bleiben."),
+            QStringLiteral(
+                "Die Makrodatei %1 konnte nicht gelesen werden. Sie wird nicht überschrieben, damit "
+                "ihre Makros erhalten bleiben."),
             QDir::toNativeSeparators(m_macros.FileName())));
 }
 
@@ -116,14 +117,15 @@ void MakrosForm::setModified(bool modified)
 
 void MakrosForm::NewMacro()
 {
-    MakroForm dialog(Lookup("makro_definieren", QStringLiteral("Makro definieren")), m_prompts,
+    MakroForm dialog(
+        Lookup("makro_definieren", QStringLiteral("Makro definieren")), m_prompts,
         [this](const QString& name) { return Makros::NameProblem(m_macros.CheckName(name)); }, this);
     emit macroDialogOpened(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (m_macros.AddMacro(dialog.Name(), dialog.Meaning()) < 0) {
-        m_prompts.ShowProblem(
-            Lookup("makro_existiert_bereits", QStringLiteral("Ein Makro mit diesem Namen existiert bereits.")));
+        m_prompts.ShowProblem(Lookup(
+            "makro_existiert_bereits", QStringLiteral("Ein Makro mit diesem Namen existiert bereits.")));
         return;
     }
     fillTree(dialog.Name());
@@ -135,16 +137,18 @@ void MakrosForm::EditMacro()
     const QString oldName = focusedName();
     if (m_tree->currentItem() == nullptr)
         return;
-    MakroForm dialog(Lookup("makro_bearbeiten", QStringLiteral("Makro bearbeiten")), m_prompts,
-        [this, oldName](const QString& name) { return Makros::NameProblem(m_macros.CheckName(name, oldName)); },
+    MakroForm dialog(
+        Lookup("makro_bearbeiten", QStringLiteral("Makro bearbeiten")), m_prompts,
+        [this, oldName](
+            const QString& name) { return Makros::NameProblem(m_macros.CheckName(name, oldName)); },
         this);
     dialog.SetMacro(oldName, m_macros.MacroMeaning(oldName));
     emit macroDialogOpened(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!m_macros.ChangeMacro(oldName, dialog.Name(), dialog.Meaning())) {
-        m_prompts.ShowProblem(
-            Lookup("makro_existiert_bereits", QStringLiteral("Ein Makro mit diesem Namen existiert bereits.")));
+        m_prompts.ShowProblem(Lookup(
+            "makro_existiert_bereits", QStringLiteral("Ein Makro mit diesem Namen existiert bereits.")));
         return;
     }
     fillTree(dialog.Name());
@@ -169,12 +173,13 @@ void MakrosForm::Confirm()
             setModified(false);
         } else if (!m_macros.MayOverwrite()) {
             m_prompts.ShowProblem(LookupFormat("makrodatei_nicht_ueberschrieben",
-                QStringLiteral("Die Makrodatei %1 konnte nicht gelesen werden und wird deshalb nicht überschrieben. "
-                               "Die Änderungen gelten nur bis zum Ende des Programms."),
+                QStringLiteral(
+                    "Die Makrodatei %1 konnte nicht gelesen werden und wird deshalb nicht überschrieben. "
+                    "Die Änderungen gelten nur bis zum Ende des Programms."),
                 QDir::toNativeSeparators(m_macros.FileName())));
         } else {
-            m_prompts.ShowProblem(Lookup(
-                "makrodatei_nicht_gespeichert", QStringLiteral("Die Makrodatei konnte nicht gespeichert werden.")));
+            m_prompts.ShowProblem(Lookup("makrodatei_nicht_gespeichert",
+                QStringLiteral("Die Makrodatei konnte nicht gespeichert werden.")));
         }
     }
     m_chosen = focusedName();

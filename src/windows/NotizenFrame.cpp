@@ -17,15 +17,15 @@ namespace folianto {
 
 namespace {
 
-const QString NotesFilter = QStringLiteral("Textdateien|*.txt|Alle Dateien|*.*");
+    const QString NotesFilter = QStringLiteral("Textdateien|*.txt|Alle Dateien|*.*");
 
-QString folderOf(const QString& fileName)
-{
-    QString folder = QFileInfo(fileName).absolutePath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
+    QString folderOf(const QString& fileName)
+    {
+        QString folder = QFileInfo(fileName).absolutePath();
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        return folder;
+    }
 
 }
 
@@ -90,8 +90,9 @@ bool NotizenFrame::maySaveFirst()
         return true;
     return MayDropText(m_prompts,
         Lookup("notizen_nicht_gespeichert_frage",
-            QStringLiteral("Die Notizen sind nicht gespeichert. Sollen sie gespeichert werden?\n\nJa: speichern\n"
-                           "Nein: die Notizen verwerfen\nAbbrechen: die Notizen behalten")),
+            QStringLiteral(
+                "Die Notizen sind nicht gespeichert. Sollen sie gespeichert werden?\n\nJa: speichern\n"
+                "Nein: die Notizen verwerfen\nAbbrechen: die Notizen behalten")),
         [this] { return SaveNotes(); });
 }
 
@@ -142,7 +143,8 @@ bool NotizenFrame::SaveNotes()
     QDir().mkpath(folderOf(fileName));
     if (!WriteUserTextLines(fileName, m_editor->toPlainText().split(QLatin1Char('\n')))) {
         m_prompts.ShowProblem(LookupFormat("datei_nicht_gespeichert",
-            QStringLiteral("Die Datei %1 konnte nicht gespeichert werden."), QDir::toNativeSeparators(fileName)));
+            QStringLiteral("Die Datei %1 konnte nicht gespeichert werden."),
+            QDir::toNativeSeparators(fileName)));
         return false;
     }
     m_editor->document()->setModified(false);

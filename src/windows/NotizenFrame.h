@@ -14,8 +14,8 @@ class NavBar;
 class Prompts;
 
 // The program's file dialogs as the text panels use them; tests put in their own.
-using FilePicker = std::function<bool(const QString& title, const QString& filter, const QString& defaultExtension,
-    QString& fileName, const QString& initialFolder)>;
+using FilePicker = std::function<bool(const QString& title, const QString& filter,
+    const QString& defaultExtension, QString& fileName, const QString& initialFolder)>;
 
 // Whether unsaved text may go: nothing to lose, or the user chose "Ja" (and
 // `save` succeeded) or "Nein". Cancel, or a save that failed or was given

@@ -30,16 +30,16 @@ namespace folianto {
 
 namespace {
 
-QString topicFileFilter()
-{
-    return Lookup("themendefinition", QStringLiteral("Themendefinition")) + QStringLiteral("|*.the|")
-        + Lookup("alle_dateien", QStringLiteral("Alle Dateien")) + QStringLiteral("|*.*");
-}
+    QString topicFileFilter()
+    {
+        return Lookup("themendefinition", QStringLiteral("Themendefinition")) + QStringLiteral("|*.the|")
+            + Lookup("alle_dateien", QStringLiteral("Alle Dateien")) + QStringLiteral("|*.*");
+    }
 
-QString readyText()
-{
-    return Lookup("bereit", QStringLiteral("Bereit."));
-}
+    QString readyText()
+    {
+        return Lookup("bereit", QStringLiteral("Bereit."));
+    }
 
 }
 
@@ -60,7 +60,8 @@ ThemenFrame::ThemenFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     layout->addWidget(m_navBar);
     m_navBar->addGroup(Lookup("themen_verwalten", QStringLiteral("Themen verwalten")));
     const int define = m_navBar->addGroup(Lookup("thema_definieren", QStringLiteral("Thema definieren")));
-    const int list = m_navBar->addGroup(Lookup("themenrelevante_stellen", QStringLiteral("Themenrelevante Stellen")));
+    const int list
+        = m_navBar->addGroup(Lookup("themenrelevante_stellen", QStringLiteral("Themenrelevante Stellen")));
 
     auto* definition = new QWidget(this);
     auto* grid = new QGridLayout(definition);
@@ -71,19 +72,22 @@ ThemenFrame::ThemenFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setMinimumHeight(90);
     grid->addWidget(m_editor, 0, 0, 1, 3);
-    grid->addWidget(new QLabel(Lookup("seiten_einteilen", QStringLiteral("Seiten einteilen")), definition), 1, 0, 1, 3);
+    grid->addWidget(
+        new QLabel(Lookup("seiten_einteilen", QStringLiteral("Seiten einteilen")), definition), 1, 0, 1, 3);
     m_byContents = new QRadioButton(definition);
     m_byContents->setObjectName(QStringLiteral("ThemenBuecherRadioButton"));
     m_byContents->setToolTip(Lookup("variable_seitenzahlen", QStringLiteral("Variable Seitenzahlen")));
     m_byContents->setChecked(true);
     grid->addWidget(m_byContents, 2, 0, 1, 3);
-    m_byPages = new QRadioButton(Lookup("in_abschnitte_zu_je", QStringLiteral("In Abschnitte zu je")), definition);
+    m_byPages
+        = new QRadioButton(Lookup("in_abschnitte_zu_je", QStringLiteral("In Abschnitte zu je")), definition);
     m_byPages->setObjectName(QStringLiteral("ThemenSeitenRadioButton"));
     m_byPages->setToolTip(Lookup("fixe_seitenzahlen", QStringLiteral("Fixe Seitenzahlen")));
     grid->addWidget(m_byPages, 3, 0);
     m_pagesPerSection = new QSpinBox(definition);
     m_pagesPerSection->setObjectName(QStringLiteral("ThemenSeitenProAbschnittEdit"));
-    m_pagesPerSection->setToolTip(Lookup("seiten_pro_abschnitt", QStringLiteral("Anzahl der Seiten pro Abschnitt")));
+    m_pagesPerSection->setToolTip(
+        Lookup("seiten_pro_abschnitt", QStringLiteral("Anzahl der Seiten pro Abschnitt")));
     // At least one page per section: the division by zero of a field set to 0
     // cannot arise.
     m_pagesPerSection->setRange(MinPagesPerSection, MaxPagesPerSection);
@@ -168,8 +172,9 @@ bool ThemenFrame::maySaveFirst()
         return true;
     return MayDropText(m_prompts,
         Lookup("thema_nicht_gespeichert_frage",
-            QStringLiteral("Die Themendefinition ist nicht gespeichert. Soll sie gespeichert werden?\n\nJa: speichern\n"
-                           "Nein: die Themendefinition verwerfen\nAbbrechen: die Themendefinition behalten")),
+            QStringLiteral(
+                "Die Themendefinition ist nicht gespeichert. Soll sie gespeichert werden?\n\nJa: speichern\n"
+                "Nein: die Themendefinition verwerfen\nAbbrechen: die Themendefinition behalten")),
         [this] { return SaveTopic(); });
 }
 
@@ -204,8 +209,8 @@ void ThemenFrame::LoadTopic()
     if (!maySaveFirst())
         return;
     QString fileName = proposedFile();
-    if (!m_pickOpen(Lookup("themendefinition_laden", QStringLiteral("Themendefinition laden")), topicFileFilter(),
-            QStringLiteral("the"), fileName, QFileInfo(fileName).absolutePath()))
+    if (!m_pickOpen(Lookup("themendefinition_laden", QStringLiteral("Themendefinition laden")),
+            topicFileFilter(), QStringLiteral("the"), fileName, QFileInfo(fileName).absolutePath()))
         return;
     const std::optional<QStringList> lines = ReadUserTextLines(fileName);
     if (!lines) {
@@ -229,7 +234,8 @@ bool ThemenFrame::SaveTopic()
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     if (!WriteUserTextLines(fileName, m_editor->toPlainText().split(QLatin1Char('\n')))) {
         m_prompts.ShowProblem(LookupFormat("datei_nicht_gespeichert",
-            QStringLiteral("Die Datei %1 konnte nicht gespeichert werden."), QDir::toNativeSeparators(fileName)));
+            QStringLiteral("Die Datei %1 konnte nicht gespeichert werden."),
+            QDir::toNativeSeparators(fileName)));
         return false;
     }
     m_editor->document()->setModified(false);
@@ -268,8 +274,9 @@ void ThemenFrame::RunTopicSearch()
         return;
     }
     m_byContentsRun = m_byContents->isChecked() && m_byContents->isEnabled();
-    PageDivs sections = m_byContentsRun ? ContentsPageDivs(m_band.Contents().LevelPageDivs(2), m_band.PageCount())
-                                        : FixedPageDivs(m_band.PageCount(), m_pagesPerSection->value());
+    PageDivs sections = m_byContentsRun
+        ? ContentsPageDivs(m_band.Contents().LevelPageDivs(2), m_band.PageCount())
+        : FixedPageDivs(m_band.PageCount(), m_pagesPerSection->value());
     m_gauge->setRange(0, 0);
     m_gauge->setValue(0);
     m_status->setText(Lookup("suchen_", QStringLiteral("Suchen ...")));

@@ -37,8 +37,8 @@ Makros withMacros(std::initializer_list<std::pair<const char*, const char*>> mac
 
 TEST(Makros, ExpandsReferencesPassByPass)
 {
-    const Makros macros = withMacros({ { "adel", "könig* ODER fürst* ODER graf*" }, { "a", "<b>" }, { "b", "x" },
-        { "Adel", "ritter*" } });
+    const Makros macros = withMacros(
+        { { "adel", "könig* ODER fürst* ODER graf*" }, { "a", "<b>" }, { "b", "x" }, { "Adel", "ritter*" } });
     const struct
     {
         const char* expression;
@@ -63,7 +63,8 @@ TEST(Makros, UnknownReferenceVanishesWithAMessage)
 {
     Makros macros = withMacros({ { "b", "x" } });
     ScriptedPrompts prompts;
-    EXPECT_EQ(macros.ExpandMacros(QStringLiteral("haus <fehlt> <b> <>"), prompts), QStringLiteral("haus  (x) "));
+    EXPECT_EQ(
+        macros.ExpandMacros(QStringLiteral("haus <fehlt> <b> <>"), prompts), QStringLiteral("haus  (x) "));
     EXPECT_EQ(prompts.shown,
         QStringList({ QStringLiteral("Problem: Makro fehlt nicht gefunden."),
             QStringLiteral("Problem: Makro  nicht gefunden.") }));
@@ -85,7 +86,8 @@ TEST(Makros, CyclesAreFoundBeforeExpanding)
         const MacroExpansion result = list.Expand(QStringLiteral("haus & <a>"));
         EXPECT_TRUE(result.endless) << macros[0][1];
         EXPECT_EQ(result.text, QStringLiteral("haus & <a>"));
-        EXPECT_EQ(result.problems, QStringList(QStringLiteral("Endlosrekursion bei der Makroauflösung gefunden.")));
+        EXPECT_EQ(
+            result.problems, QStringList(QStringLiteral("Endlosrekursion bei der Makroauflösung gefunden.")));
     }
     // A macro used twice is no cycle.
     const Makros shared = withMacros({ { "a", "<b> <b>" }, { "b", "<c>" }, { "c", "x" } });
@@ -102,7 +104,8 @@ TEST(Makros, GrowthWithoutCycleIsBounded)
     const MacroExpansion result = macros.Expand(QStringLiteral("<m0>"));
     EXPECT_TRUE(result.endless);
     EXPECT_EQ(result.text, QStringLiteral("<m0>"));
-    EXPECT_EQ(result.problems, QStringList(QStringLiteral("Der Suchausdruck wird durch die Makros zu lang.")));
+    EXPECT_EQ(
+        result.problems, QStringList(QStringLiteral("Der Suchausdruck wird durch die Makros zu lang.")));
 }
 
 TEST(Makros, ChainDeeperThanThePassLimitStops)
@@ -119,7 +122,8 @@ TEST(Makros, FileRoundTripInNameOrder)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("makros.txt"));
-    ASSERT_TRUE(writeFile(path, "zeit=jahr* ODER tag*\r\nohne Gleichheitszeichen\r\nadel=k\xf6nig*=x\r\nadel=doppelt\r\n"));
+    ASSERT_TRUE(writeFile(
+        path, "zeit=jahr* ODER tag*\r\nohne Gleichheitszeichen\r\nadel=k\xf6nig*=x\r\nadel=doppelt\r\n"));
     Makros macros(path);
     EXPECT_TRUE(macros.LoadMacros());
     ASSERT_EQ(macros.Count(), 2);
@@ -168,7 +172,7 @@ TEST(Makros, NamesAreChecked)
         { "a>", "", Makros::NameCheck::ForbiddenCharacter },
         { "adel", "", Makros::NameCheck::Taken },
         { "adel", "zeit", Makros::NameCheck::Taken }, // renaming onto another macro
-        { "adel", "adel", Makros::NameCheck::Ok },    // keeping one's own name
+        { "adel", "adel", Makros::NameCheck::Ok }, // keeping one's own name
         { "Adel", "", Makros::NameCheck::Ok },
     };
     for (const auto& c : cases)

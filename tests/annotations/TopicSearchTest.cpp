@@ -39,7 +39,8 @@ protected:
         dir = new QTemporaryDir;
         const QString source = dir->filePath(QStringLiteral("band.fvs"));
         ASSERT_TRUE(writeFile(source,
-            "volume: 7\ntitle: Themenband\n---\n= Teil\n\nhaus und haus\n\n\\newpage\nnichts\n\n\\newpage\nein baum\n\n"
+            "volume: 7\ntitle: Themenband\n---\n= Teil\n\nhaus und "
+            "haus\n\n\\newpage\nnichts\n\n\\newpage\nein baum\n\n"
             "\\newpage\nleer\n\n\\newpage\nhaus am baum\n\n\\newpage\nende\n"));
         volume = dir->filePath(QStringLiteral("Band"));
         ASSERT_TRUE(authoring::BuildVolume(source, volume).ok);

@@ -32,9 +32,14 @@ TEST(UserTextFile, CodingFollowsTheByteOrderMark)
         TextCoding coding;
         QString text;
     } cases[] = {
-        { QByteArray("Stra\xdf" "e \x80 \x84" "a\x93"), TextCoding::Cp1252, QStringLiteral("Straße € „a“") },
+        { QByteArray("Stra\xdf"
+                     "e \x80 \x84"
+                     "a\x93"),
+            TextCoding::Cp1252, QStringLiteral("Straße € „a“") },
         // UTF-8 without the mark is read as Windows-1252, as older notes are.
-        { QByteArray("Stra\xc3\x9f" "e"), TextCoding::Cp1252, QStringLiteral("StraÃŸe") },
+        { QByteArray("Stra\xc3\x9f"
+                     "e"),
+            TextCoding::Cp1252, QStringLiteral("StraÃŸe") },
         { QByteArray("\xef\xbb\xbf\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82"), TextCoding::Utf8WithBom,
             QStringLiteral("λόγος") },
         { QByteArray(), TextCoding::Cp1252, QString() },
@@ -47,8 +52,11 @@ TEST(UserTextFile, CodingFollowsTheByteOrderMark)
 
 TEST(UserTextFile, WritesWindows1252UnlessSomethingWouldBeLost)
 {
-    EXPECT_EQ(EncodeUserText(QStringLiteral("Grüße €")), QByteArray("Gr\xfc\xdf" "e \x80"));
-    EXPECT_EQ(EncodeUserText(QStringLiteral("Grüße λόγος")), QByteArray("\xef\xbb\xbf") + QStringLiteral("Grüße λόγος").toUtf8());
+    EXPECT_EQ(EncodeUserText(QStringLiteral("Grüße €")),
+        QByteArray("Gr\xfc\xdf"
+                   "e \x80"));
+    EXPECT_EQ(EncodeUserText(QStringLiteral("Grüße λόγος")),
+        QByteArray("\xef\xbb\xbf") + QStringLiteral("Grüße λόγος").toUtf8());
     // Windows-1252 text that begins with the mark's three bytes would be misread.
     EXPECT_EQ(DecodeUserText(EncodeUserText(QStringLiteral("ï»¿x"))), QStringLiteral("ï»¿x"));
 }

@@ -21,7 +21,8 @@ TEST(MacroCommands, ExpandsOrRefuses)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("makros.txt"));
-    ASSERT_TRUE(writeFile(file, "adel=k\xf6nig* ODER f\xfcrst* ODER graf*\r\na=<b>\r\nb=x\r\nkreis=<kreis> <kreis>\r\n"));
+    ASSERT_TRUE(writeFile(
+        file, "adel=k\xf6nig* ODER f\xfcrst* ODER graf*\r\na=<b>\r\nb=x\r\nkreis=<kreis> <kreis>\r\n"));
 
     CliRun run = RunCli({ QStringLiteral("macros"), file, QStringLiteral("<adel> UND krieg") });
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
@@ -32,7 +33,8 @@ TEST(MacroCommands, ExpandsOrRefuses)
 
     run = RunCli({ QStringLiteral("macros"), file, QStringLiteral("<kreis>") });
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(run.err), QStringLiteral("Endlosrekursion bei der Makroauflösung gefunden.\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(run.err), QStringLiteral("Endlosrekursion bei der Makroauflösung gefunden.\n"));
 
     run = RunCli({ QStringLiteral("macros"), file, QStringLiteral("<fehlt> haus") });
     EXPECT_EQ(run.exitCode, 1);

@@ -47,9 +47,10 @@ namespace {
 
 // Chapter 1 has "haus" three times on its first page, chapter 2 nothing of
 // the topic, chapter 3 "haus" and "baum" once.
-const char* const TopicSource = "volume: 9\ntitle: Themenprobe\n---\n= Erster Teil\n\n== Buch A\n\n=== Kapitel 1\n"
-                                "haus haus haus\n\n\\newpage\nbaum steht hier\n\n\\newpage\n=== Kapitel 2\nnichts davon\n\n"
-                                "\\newpage\nleer\n\n= Zweiter Teil\n\n== Buch B\n\n=== Kapitel 3\nhaus am baum\n";
+const char* const TopicSource
+    = "volume: 9\ntitle: Themenprobe\n---\n= Erster Teil\n\n== Buch A\n\n=== Kapitel 1\n"
+      "haus haus haus\n\n\\newpage\nbaum steht hier\n\n\\newpage\n=== Kapitel 2\nnichts davon\n\n"
+      "\\newpage\nleer\n\n= Zweiter Teil\n\n== Buch B\n\n=== Kapitel 3\nhaus am baum\n";
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -96,8 +97,14 @@ struct TopicWindow
         return QTest::qWaitForWindowExposed(form);
     }
 
-    ThemenFrame* topics() const { return qobject_cast<ThemenFrame*>(form->LeftPanelWidget(BandForm::ThemenPanel)); }
-    NotizenFrame* notes() const { return qobject_cast<NotizenFrame*>(form->LeftPanelWidget(BandForm::NotizenPanel)); }
+    ThemenFrame* topics() const
+    {
+        return qobject_cast<ThemenFrame*>(form->LeftPanelWidget(BandForm::ThemenPanel));
+    }
+    NotizenFrame* notes() const
+    {
+        return qobject_cast<NotizenFrame*>(form->LeftPanelWidget(BandForm::NotizenPanel));
+    }
 
     void closeWindow()
     {
@@ -196,7 +203,8 @@ TEST(TopicsPanel, TopicFilesNameTheTopic)
     topics->editor()->appendPlainText(QStringLiteral("urteil"));
     ASSERT_TRUE(topics->SaveTopic());
     EXPECT_EQ(save.offered, folder + QStringLiteral("/Recht.the"));
-    EXPECT_EQ(readFile(folder + QStringLiteral("/Recht.the")), QByteArray("gesetz*\r\nrichter\r\nurteil\r\n"));
+    EXPECT_EQ(
+        readFile(folder + QStringLiteral("/Recht.the")), QByteArray("gesetz*\r\nrichter\r\nurteil\r\n"));
     // Clearing makes it "Thema" again.
     topics->ClearTopic();
     EXPECT_EQ(topics->TopicName(), QStringLiteral("Thema"));
@@ -221,7 +229,8 @@ TEST(NotesPanel, UnsavedNotesAreNeverDroppedSilently)
     app.prompts.answers = { Answer::Cancel };
     notes->LoadNotes();
     EXPECT_EQ(app.prompts.shown.size(), 1);
-    EXPECT_TRUE(app.prompts.shown.value(0).startsWith(QStringLiteral("Frage: Die Notizen sind nicht gespeichert.")))
+    EXPECT_TRUE(
+        app.prompts.shown.value(0).startsWith(QStringLiteral("Frage: Die Notizen sind nicht gespeichert.")))
         << app.prompts.shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(open.offered, QString()); // no dialog
     // "Nein" lets them go, but a file that cannot be read changes nothing.
@@ -275,7 +284,8 @@ TEST(MacroManager, NewEditDeleteAndTheFile)
         d.nameEdit()->setText(QStringLiteral("zeit"));
         d.accept();
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(prompts.shown.value(0), QStringLiteral("Problem: Ein Makro mit diesem Namen existiert bereits."));
+        EXPECT_EQ(
+            prompts.shown.value(0), QStringLiteral("Problem: Ein Makro mit diesem Namen existiert bereits."));
         d.nameEdit()->setText(QStringLiteral("a<b"));
         d.accept();
         EXPECT_TRUE(d.isVisible());
@@ -290,7 +300,8 @@ TEST(MacroManager, NewEditDeleteAndTheFile)
     form.Confirm();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.ChosenName(), QStringLiteral("adel"));
-    EXPECT_EQ(readFile(file), QByteArray("adel=k\xf6nig* ODER f\xfcrst* ODER graf*\r\nzeit=jahr* ODER tag*\r\n"));
+    EXPECT_EQ(
+        readFile(file), QByteArray("adel=k\xf6nig* ODER f\xfcrst* ODER graf*\r\nzeit=jahr* ODER tag*\r\n"));
 
     // Deleting every macro can still be saved.
     MakrosForm again(macros, prompts);

@@ -42,8 +42,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -87,8 +87,7 @@ void saveScreenShot(QWidget& window, const char* name)
     EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"), "PNG"));
 }
 
-template <typename Widget>
-Widget* waitForModal(int ms = 5000)
+template <typename Widget> Widget* waitForModal(int ms = 5000)
 {
     for (int waited = 0; waited < ms; waited += 20) {
         if (auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget()))
@@ -130,7 +129,8 @@ TEST(NotesTopicsWalk, QuotationVolume)
     QTest::keyClick(topics->editor(), Qt::Key_Return);
     QTest::keyClicks(topics->editor(), QStringLiteral("herz*"));
     QEventLoop loop;
-    QObject::connect(&topics->Run(), &TopicSearchRun::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QObject::connect(
+        &topics->Run(), &TopicSearchRun::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     QTest::mouseClick(topics->searchButton(), Qt::LeftButton);
     if (topics->Busy())
@@ -141,7 +141,8 @@ TEST(NotesTopicsWalk, QuotationVolume)
     ASSERT_GT(grid->Model().RecordCount(), 1);
     EXPECT_EQ(grid->RecordAt(1)->GetInt(Stellen::FProzent), 100);
     for (int row = 2; row <= grid->Model().RecordCount(); ++row)
-        EXPECT_LE(grid->RecordAt(row)->GetInt(Stellen::FProzent), grid->RecordAt(row - 1)->GetInt(Stellen::FProzent));
+        EXPECT_LE(grid->RecordAt(row)->GetInt(Stellen::FProzent),
+            grid->RecordAt(row - 1)->GetInt(Stellen::FProzent));
     EXPECT_EQ(window->CurrentPage(), grid->RecordAt(1)->GetInt(Stellen::FSeite));
     EXPECT_EQ((grid->RecordAt(1)->GetInt(Stellen::FSeite) - 1) % 5, 0);
     SaveScreenshot(*window, "topics-panel");
@@ -200,10 +201,13 @@ TEST(NotesTopicsWalk, QuotationVolume)
     const bool xdotool = !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
     const auto press = [window, xdotool](const char* keys) {
         if (xdotool)
-            QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QString::fromLatin1(keys) });
+            QProcess::execute(
+                QStringLiteral("xdotool"), { QStringLiteral("key"), QString::fromLatin1(keys) });
         else
-            window->action(QString::fromLatin1(keys) == QLatin1String("alt+Left") ? QStringLiteral("PrevHistoryAction")
-                                                                                   : QStringLiteral("NextHistoryAction"))
+            window
+                ->action(QString::fromLatin1(keys) == QLatin1String("alt+Left")
+                        ? QStringLiteral("PrevHistoryAction")
+                        : QStringLiteral("NextHistoryAction"))
                 ->trigger();
         QTest::qWait(100);
         Settle();
