@@ -1,5 +1,6 @@
 #include "windows/BandForm.h"
 
+#include "annotations/History.h"
 #include "annotations/MarkerFile.h"
 #include "app/AskOnce.h"
 #include "app/BandUserData.h"
@@ -627,6 +628,7 @@ void BandForm::firstShow()
     if (SeiteWidget* page = m_pagePanel->FocusedPage())
         page->setFocus();
     m_idleTimer->start();
+    setupHistory();
 }
 
 void BandForm::restorePlacement()
@@ -703,12 +705,23 @@ void BandForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    for (const auto& guard : m_closeGuards) {
+        if (guard.first && !guard.first()) {
+            event->ignore();
+            return;
+        }
+    }
     if (!saveMarks()) {
         event->ignore();
         return;
     }
     m_closing = true;
     m_idleTimer->stop();
+    if (m_historyTimer)
+        m_historyTimer->stop();
+    for (const auto& guard : m_closeGuards)
+        if (guard.second)
+            guard.second();
     savePlacement();
     if (m_marksFrame)
         m_marksFrame->ReleaseTable();

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@ namespace folianto {
 
 class Band;
 class Globals;
+class History;
 class MarkerFile;
 class NavBar;
 class PaneRow;
@@ -92,6 +94,13 @@ public:
     // closes without "AutoSaveMarkers", and lets go of its table first.
     void SetMarksFrame(StellenFrame* frame);
     StellenFrame* MarksFrame() const;
+    // A panel with unsaved work (notes, topics): `mayClose` asks before the
+    // window closes (false keeps it open), `release` runs once it closes.
+    void AddCloseGuard(std::function<bool()> mayClose, std::function<void()> release);
+    // The pages visited ("Im Verlauf zurück"/"Im Verlauf vor"); none before the first show.
+    History* NavigationHistory() const { return m_history.get(); }
+    // Records the page shown now, as the history's timer does (tests).
+    void SampleHistory();
 
 signals:
     // After every page change, with the mode of the request (1 and 2: the
@@ -152,6 +161,10 @@ private:
     // window open instead.
     void loadMarks();
     bool saveMarks();
+    // BandFormHistory.cpp: the history, its timer and its two actions.
+    void setupHistory();
+    void stepHistory(bool forward);
+    void updateHistoryActions();
 
     Globals& m_globals;
     Prompts& m_prompts;
@@ -170,6 +183,9 @@ private:
     std::vector<QAction*> m_panelActions;
     std::vector<QAction*> m_quickActions; // the quick-select items, by panel index
     QTimer* m_idleTimer = nullptr;
+    std::unique_ptr<History> m_history;
+    QTimer* m_historyTimer = nullptr;
+    std::vector<std::pair<std::function<bool()>, std::function<void()>>> m_closeGuards;
 
     int m_currentPage = 0;
     int m_trackbarLevel = 0;

@@ -1,5 +1,6 @@
 #include "windows/LibSucheFrame.h"
 
+#include "annotations/Makros.h"
 #include "app/AskOnce.h"
 #include "app/BandUserData.h"
 #include "app/Colours.h"
@@ -106,8 +107,7 @@ void LibSucheFrame::Search()
     m_tree->clear();
     m_total = 0;
     m_request = SearchRequest();
-    // Macros are expanded here once they exist.
-    m_expression = m_range->text().trimmed();
+    m_expression = ProcessMacros().ExpandMacros(m_range->text().trimmed(), m_prompts);
     m_request.expression = ToCp1252(m_expression);
     m_request.phonetic = m_range->tolerant();
     m_request.caseSensitive = m_range->caseSensitive();

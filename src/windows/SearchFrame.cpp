@@ -1,5 +1,6 @@
 #include "windows/SearchFrame.h"
 
+#include "annotations/Makros.h"
 #include "annotations/Marking.h"
 #include "annotations/Stellen.h"
 #include "app/GlobalUserData.h"
@@ -219,8 +220,7 @@ void SearchFrame::StartSearch()
         return;
     if (m_subKinds->currentText().trimmed().isEmpty())
         m_filterExpression->clear();
-    // Macros are expanded here once they exist; until then the text goes as it is.
-    const QString expanded = text;
+    const QString expanded = ProcessMacros().ExpandMacros(text, m_prompts);
     SearchRequest request;
     request.expression = ToCp1252(expanded);
     request.firstPage = 1;

@@ -12,6 +12,7 @@
 #include "windows/LibForm.h"
 #include "windows/LibSucheFrame.h"
 #include "windows/MarkFrame.h"
+#include "windows/NotesPanels.h"
 #include "windows/NavBar.h"
 #include "windows/SearchFrame.h"
 #include "windows/SeitenpanelFrame.h"
@@ -226,6 +227,9 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
     AddRegisterPanel(*window, band, *contents);
     AddMarksPanel(*window, band, globals, prompts);
     AddSearchPanel(*window, band, globals, prompts);
+    AddNotesPanel(*window, globals, prompts);
+    AddTopicsPanel(*window, band, globals, prompts);
+    BindMacroAction(*window, prompts);
     return window;
 }
 

@@ -1,0 +1,84 @@
+#include "annotations/UserTextFile.h"
+
+#include "app/Cp1252.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace folianto {
+
+namespace {
+
+    const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+
+    // Notes are small; a file far beyond this is not a notes file and would
+    // only tie up the editor.
+    constexpr qint64 MaxUserTextBytes = 64LL * 1024 * 1024;
+
+}
+
+TextCoding DetectTextCoding(const QByteArray& bytes)
+{
+    return bytes.startsWith(Utf8Bom) ? TextCoding::Utf8WithBom : TextCoding::Cp1252;
+}
+
+QString DecodeUserText(const QByteArray& bytes)
+{
+    if (DetectTextCoding(bytes) == TextCoding::Utf8WithBom)
+        return QString::fromUtf8(QByteArrayView(bytes).sliced(Utf8Bom.size()));
+    return FromCp1252(bytes);
+}
+
+QByteArray EncodeUserText(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar ch : text) {
+        unsigned char byte = 0;
+        if (!UnicodeToCp1252(ch.unicode(), byte))
+            return Utf8Bom + text.toUtf8();
+        bytes.append(static_cast<char>(byte));
+    }
+    // Windows-1252 text that starts like the mark would read back as UTF-8.
+    if (bytes.startsWith(Utf8Bom))
+        return Utf8Bom + text.toUtf8();
+    return bytes;
+}
+
+std::optional<QStringList> ReadUserTextLines(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (file.size() > MaxUserTextBytes)
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
+        return std::nullopt;
+    QString text = DecodeUserText(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    if (text.isEmpty())
+        return QStringList();
+    return text.split(QLatin1Char('\n'));
+}
+
+bool WriteUserTextLines(const QString& fileName, const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    const QByteArray bytes = EncodeUserText(text);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}

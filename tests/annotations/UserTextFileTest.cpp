@@ -1,0 +1,87 @@
+#include "annotations/UserTextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace folianto;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}
+
+TEST(UserTextFile, CodingFollowsTheByteOrderMark)
+{
+    const struct
+    {
+        QByteArray bytes;
+        TextCoding coding;
+        QString text;
+    } cases[] = {
+        { QByteArray("Stra\xdf"
+                     "e \x80 \x84"
+                     "a\x93"),
+            TextCoding::Cp1252, QStringLiteral("Straße € „a“") },
+        // UTF-8 without the mark is read as Windows-1252, as older notes are.
+        { QByteArray("Stra\xc3\x9f"
+                     "e"),
+            TextCoding::Cp1252, QStringLiteral("StraÃŸe") },
+        { QByteArray("\xef\xbb\xbf\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82"), TextCoding::Utf8WithBom,
+            QStringLiteral("λόγος") },
+        { QByteArray(), TextCoding::Cp1252, QString() },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DetectTextCoding(c.bytes), c.coding) << c.bytes.toHex().constData();
+        EXPECT_EQ(DecodeUserText(c.bytes), c.text) << c.bytes.toHex().constData();
+    }
+}
+
+TEST(UserTextFile, WritesWindows1252UnlessSomethingWouldBeLost)
+{
+    EXPECT_EQ(EncodeUserText(QStringLiteral("Grüße €")),
+        QByteArray("Gr\xfc\xdf"
+                   "e \x80"));
+    EXPECT_EQ(EncodeUserText(QStringLiteral("Grüße λόγος")),
+        QByteArray("\xef\xbb\xbf") + QStringLiteral("Grüße λόγος").toUtf8());
+    // Windows-1252 text that begins with the mark's three bytes would be misread.
+    EXPECT_EQ(DecodeUserText(EncodeUserText(QStringLiteral("ï»¿x"))), QStringLiteral("ï»¿x"));
+}
+
+TEST(UserTextFile, LinesRoundTripWithCrLf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Notiz.txt"));
+    const QStringList lines { QStringLiteral("Erste Zeile"), QString(), QStringLiteral("Dritte € Zeile") };
+    ASSERT_TRUE(WriteUserTextLines(path, lines));
+    EXPECT_EQ(readFile(path), QByteArray("Erste Zeile\r\n\r\nDritte \x80 Zeile\r\n"));
+    EXPECT_EQ(ReadUserTextLines(path), lines);
+    // LF and CR alone end lines as well.
+    ASSERT_TRUE(writeFile(path, "a\nb\rc"));
+    EXPECT_EQ(ReadUserTextLines(path), QStringList({ "a", "b", "c" }));
+}
+
+TEST(UserTextFile, FailuresGiveNothingAndKeepTheOldFile)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(ReadUserTextLines(dir.filePath(QStringLiteral("fehlt.txt"))).has_value());
+    EXPECT_FALSE(ReadUserTextLines(dir.path()).has_value());
+    // A file in a folder that cannot be made: nothing is written.
+    const QString blocker = dir.filePath(QStringLiteral("datei"));
+    ASSERT_TRUE(writeFile(blocker, "alt"));
+    EXPECT_FALSE(WriteUserTextLines(blocker + QStringLiteral("/x.txt"), { QStringLiteral("neu") }));
+    EXPECT_EQ(readFile(blocker), QByteArray("alt"));
+}
