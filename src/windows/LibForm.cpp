@@ -5,6 +5,7 @@
 #include "app/FolderRemoval.h"
 #include "app/GlobalUserData.h"
 #include "app/Globals.h"
+#include "app/InstallFolder.h"
 #include "app/Lookup.h"
 #include "app/Paths.h"
 #include "app/Prompts.h"
@@ -472,13 +473,16 @@ void LibForm::ChangeInstallationFolder(const QString& chosenFolder)
 {
     if (chosenFolder.isEmpty())
         return;
-    const QString current = WithTrailingSlash(m_globals.GetHDPath());
-    if (WithTrailingSlash(chosenFolder).toLower() == current.toLower())
+    if (SameFolder(chosenFolder, m_globals.GetHDPath()))
         return;
     if (!AskOnce(m_prompts, m_globals.UserData(), QStringLiteral("InstDirMove")))
         return;
+    // The volume windows close first, saving marks and notes as they do at
+    // "Beenden"; one the user keeps open keeps the old folder and the program.
+    if (!CloseAllVolumes())
+        return;
     m_globals.SetHDPath(chosenFolder);
-    // The normal way out: windows close, placement and settings are saved.
+    // The normal way out: placement and settings are saved, the program ends.
     close();
 }
 
