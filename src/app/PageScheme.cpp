@@ -53,6 +53,18 @@ PageScheme DarkPageScheme()
     return scheme;
 }
 
+WinColour PageSurroundColour(WinColour pageBackground, int colourDepth)
+{
+    const WinColour panel = UIColours(colourDepth).picturePanel;
+    // Dark: closer to black than to white.
+    if (ContrastRatio(pageBackground, 0x000000) >= ContrastRatio(pageBackground, 0xFFFFFF))
+        return panel;
+    WinColour surround = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        surround |= static_cast<WinColour>(((pageBackground >> shift) & 0xFF) * 2 / 3) << shift;
+    return surround;
+}
+
 double ContrastRatio(WinColour a, WinColour b)
 {
     const double la = RelativeLuminance(a);

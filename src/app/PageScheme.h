@@ -31,6 +31,11 @@ PageScheme DefaultPageScheme(int colourDepth);
 // light page.
 PageScheme DarkPageScheme();
 
+// The colour around the pages: the picture-panel colour beside light pages; a
+// dark page gets a darker surround instead, or the page would sit in a bright
+// frame that outshines its text.
+WinColour PageSurroundColour(WinColour pageBackground, int colourDepth);
+
 // Contrast ratio of two colours after the WCAG formula (1 to 21).
 double ContrastRatio(WinColour a, WinColour b);
 

@@ -170,6 +170,10 @@ TEST(PageSchemes, StandardFollowsTheScreenAndTheDarkPresetReadsWell)
     EXPECT_NE(dark.text[8], dark.text[0]);
     EXPECT_NE(dark.text[8], dark.text[9]);
     EXPECT_NEAR(ContrastRatio(0xFFFFFF, 0x000000), 21.0, 1e-9);
+    // Around a light page the picture-panel colour, around a dark one something darker still.
+    EXPECT_EQ(PageSurroundColour(standard.background, 32), UIColours(32).picturePanel);
+    const WinColour surround = PageSurroundColour(dark.background, 32);
+    EXPECT_LT(ContrastRatio(surround, 0x000000), ContrastRatio(dark.background, 0x000000));
 }
 
 TEST(InstallFolderChoice, FoldersCompareByWhatTheyNameNotByLetterCase)
