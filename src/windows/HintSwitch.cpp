@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QToolTip>
 
 namespace folianto {
@@ -25,13 +26,14 @@ protected:
     }
 };
 
+// One filter per application object; it goes with the application.
 HintFilter* filter()
 {
-    static HintFilter* instance = [] {
-        auto* created = new HintFilter(qApp);
-        qApp->installEventFilter(created);
-        return created;
-    }();
+    static QPointer<HintFilter> instance;
+    if (!instance) {
+        instance = new HintFilter(qApp);
+        qApp->installEventFilter(instance);
+    }
     return instance;
 }
 

@@ -16,6 +16,7 @@
 #include "windows/SeitenpanelFrame.h"
 #include "windows/SeiteWidget.h"
 #include "windows/VolumeFixture.h"
+#include "windows/VolumeWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -353,4 +355,28 @@ TEST(OptionenDialog, HintsFollowTheSwitch)
     SetHintsShown(true);
     ask();
     EXPECT_EQ(label.tooltips, 1);
+}
+
+TEST(OptionenDialog, AFolderChosenInAVolumeWindowEndsTheProgramThroughTheLibrary)
+{
+    Options o;
+    const QString root = o.temp.dir.filePath("Bibliothek");
+    writeVolume(root + "/Zitate", novels(12));
+    o.core->globals().SetHDPath(root);
+    Baende baende(&o.core->globals());
+    LibForm library(o.core->globals(), baende, o.prompts);
+    ConnectVolumeWindows(library, o.core->globals(), o.prompts);
+    library.show();
+    QPointer<QWidget> window = library.OpenVolume(*baende.ByCode("Zitate"));
+    auto* volumeWindow = qobject_cast<BandForm*>(window.data());
+    ASSERT_NE(volumeWindow, nullptr);
+    Settle();
+
+    // As the window's options command ends after a confirmed move.
+    emit volumeWindow->installFolderChosen(o.temp.dir.filePath("Neu"));
+    EXPECT_TRUE(window) << "the window first returns from its command";
+    Settle();
+    EXPECT_FALSE(window) << "closed and gone, its state saved";
+    EXPECT_FALSE(library.isVisible());
+    EXPECT_EQ(o.core->globals().GetHDPath(), o.temp.dir.filePath("Neu") + "/");
 }
