@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
@@ -95,6 +96,15 @@ TEST(OptionsWalk, PagesFontsColoursAndTheDarkPage)
             "options-diverses" };
         for (int page = 0; page < 5; ++page) {
             form->pages()->setCurrentIndex(page);
+            if (page == OptionenForm::UpdatesPage) {
+                // The interval and "AutoLoad" wake with the automatic check.
+                auto* automatic = form->findChild<QCheckBox*>(QStringLiteral("AutoUpdate"));
+                auto* interval = form->findChild<QComboBox*>(QStringLiteral("Interval"));
+                EXPECT_FALSE(interval->isEnabled());
+                QTest::mouseClick(automatic, Qt::LeftButton, Qt::NoModifier, QPoint(8, automatic->height() / 2));
+                EXPECT_TRUE(interval->isEnabled());
+                interval->setCurrentIndex(4);
+            }
             Settle();
             shot(*form, names[page]);
         }
