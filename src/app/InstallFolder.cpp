@@ -21,6 +21,24 @@ QString ProposeInstallFolder(const QString& currentFolder, const QString& dataHo
     return WithTrailingSlash(home) + QStringLiteral("Tessaro4/Bibliothek/");
 }
 
+namespace {
+
+QString canonicalFolder(const QString& folder)
+{
+    const QString cleaned = QDir::cleanPath(QDir(QDir::fromNativeSeparators(folder)).absolutePath());
+    const QString canonical = QFileInfo(cleaned).canonicalFilePath();
+    return canonical.isEmpty() ? cleaned : canonical;
+}
+
+}
+
+bool SameFolder(const QString& first, const QString& second)
+{
+    if (first.trimmed().isEmpty() || second.trimmed().isEmpty())
+        return first.trimmed().isEmpty() && second.trimmed().isEmpty();
+    return canonicalFolder(first.trimmed()) == canonicalFolder(second.trimmed());
+}
+
 std::optional<QString> AcceptInstallFolder(const QString& text, Prompts& prompts)
 {
     const QString trimmed = text.trimmed();

@@ -19,6 +19,11 @@ QString ProposeInstallFolder(const QString& currentFolder, const QString& dataHo
 // The checks of the dialog's OK button: a missing folder is created after asking,
 // and the folder must take a file. Returns the folder (ending with "/") when it
 // is fit, nothing when the dialog must stay open.
+// Whether two folder strings name the same folder. Folder names are
+// case-sensitive here, so only the spelling of the path may differ: separators,
+// a trailing "/", "." and ".." parts, and links (for folders that exist).
+bool SameFolder(const QString& first, const QString& second);
+
 std::optional<QString> AcceptInstallFolder(const QString& text, Prompts& prompts);
 
 }

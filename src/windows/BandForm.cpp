@@ -7,6 +7,7 @@
 #include "app/Cp1252.h"
 #include "app/GlobalUserData.h"
 #include "app/Globals.h"
+#include "app/PageScheme.h"
 #include "app/Prompts.h"
 #include "app/Shell.h"
 #include "search/Fundstellen.h"
@@ -596,6 +597,10 @@ void BandForm::ApplyOptions()
     colours.marker[0] = colours.background;
     colours.foreground = colours.text[0];
     m_pagePanel->SetColours(colours);
+    QPalette surround = m_pageHost->palette();
+    surround.setColor(QPalette::Window, ToQColor(PageSurroundColour(colours.background, m_globals.Screen().colourDepth)));
+    m_pageHost->setPalette(surround);
+    m_paneRow->Splitter()->setPalette(surround);
     m_pagePanel->SetPageFont(user.get(UserPrefs::PageFontName));
     if (!m_compact)
         m_pagePanel->SetTrackbarPosition(std::clamp(user.get(UserPrefs::TrackbarPos), 0, 5));

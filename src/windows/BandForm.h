@@ -109,6 +109,9 @@ signals:
     void activated(Band* band);
     void closed(BandForm* window, Band* band);
     void optionsChanged();
+    // "Installationsverzeichnis ändern" was confirmed in the options: the
+    // library must end the program through its normal shutdown.
+    void installFolderChosen(const QString& folder);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -154,6 +157,8 @@ private:
     void gotoBookmark();
     void toggleToolbar(bool on);
     void toggleQuickSelect(bool on);
+    // "Optionen" (in BandFormOptions.cpp).
+    void showOptions();
     void selectQuickItem(int index);
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
     // The marked-passage file of the volume (BandFormMarks.cpp): loaded when

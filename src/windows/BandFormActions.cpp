@@ -121,7 +121,7 @@ const ActionInfo Actions[] = {
     { "InNeuemFensterAction", "In neuem Fenster öffnen", {}, true },
     { "PrintAction", "Drucken ...", {}, false },
     { "Action17", "Drucker einrichten ...", {}, false },
-    { "OptionenAction", "Optionen", {}, false },
+    { "OptionenAction", "Optionen", {}, true },
     { "SchliessenAction", "&Schließen", Qt::Key_Escape, true },
     { "EditEditAction", "&Bearbeiten", {}, false },
     { "EditCopyAction", "&Kopieren", Qt::CTRL | Qt::Key_C, true },
@@ -304,6 +304,7 @@ void BandForm::createActions()
     on("LesezeichenSetzenAction", &BandForm::setBookmark);
     on("ZumLesezeichenGehenAction", &BandForm::gotoBookmark);
     on("SchliessenAction", &QWidget::close);
+    on("OptionenAction", &BandForm::showOptions);
     on("EditCopyAction", &BandForm::editCopy);
     on("EditSelectAllAction", &BandForm::editSelectAll);
     on("CompactShowTextAction", [this] {

@@ -5,6 +5,7 @@
 #include "app/FolderRemoval.h"
 #include "app/GlobalUserData.h"
 #include "app/Globals.h"
+#include "app/InstallFolder.h"
 #include "app/Lookup.h"
 #include "app/Paths.h"
 #include "app/Prompts.h"
@@ -15,14 +16,17 @@
 #include "volume/CDStart.h"
 #include "windows/BandButton.h"
 #include "windows/CoverLayout.h"
+#include "windows/HintSwitch.h"
 #include "windows/LibInhaltFrame.h"
 #include "windows/LibRegisterFrame.h"
 #include "windows/LibSucheFrame.h"
 #include "windows/NavBar.h"
+#include "windows/OptionenForm.h"
 #include "windows/PathSelectionForm.h"
 #include "windows/PersonenFrame.h"
 #include "windows/SuchbereichFrame.h"
 #include "windows/UpdateCheckForm.h"
+#include "windows/WidgetShell.h"
 #include "windows/WindowPlacement.h"
 
 #include <QAction>
@@ -89,6 +93,7 @@ LibForm::LibForm(Globals& globals, Baende& baende, Prompts& prompts, QWidget* pa
     createButtons();
     restorePlacement();
     m_panelActions.front()->trigger();
+    SetHintsShown(m_globals.UserData().get(UserPrefs::ShowHints));
     // The automatic check waits for the first idle moment, when the window is up.
     m_updateCheckDue = UpdateCheckDue(m_globals.UserData(), QDate::currentDate());
     if (m_updateCheckDue)
@@ -128,8 +133,9 @@ void LibForm::createActions()
     connect(m_startFromCDAction, &QAction::triggered, this, &LibForm::StartFromCD);
     connect(m_addVolumeAction, &QAction::triggered, this, &LibForm::AddVolume);
     connect(m_checkUpdatesAction, &QAction::triggered, this, [this] { checkForUpdates(false); });
-    // These arrive with the installation and options dialogs.
-    for (QAction* later : { m_optionsAction, m_addVolumeAction, m_addPackageAction, m_helpAction })
+    connect(m_optionsAction, &QAction::triggered, this, &LibForm::ShowOptionsDialog);
+    // These arrive with the installation dialogs and the help.
+    for (QAction* later : { m_addVolumeAction, m_addPackageAction, m_helpAction })
         later->setEnabled(false);
 }
 
@@ -420,6 +426,7 @@ void LibForm::AddVolume()
 
 void LibForm::ApplyOptionsToAll()
 {
+    SetHintsShown(m_globals.UserData().get(UserPrefs::ShowHints));
     if (!m_optionsApply)
         return;
     for (BandButton* button : m_buttons) {
@@ -485,14 +492,38 @@ void LibForm::ChangeInstallationFolder(const QString& chosenFolder)
 {
     if (chosenFolder.isEmpty())
         return;
-    const QString current = WithTrailingSlash(m_globals.GetHDPath());
-    if (WithTrailingSlash(chosenFolder).toLower() == current.toLower())
+    if (SameFolder(chosenFolder, m_globals.GetHDPath()))
         return;
     if (!AskOnce(m_prompts, m_globals.UserData(), QStringLiteral("InstDirMove")))
         return;
-    m_globals.SetHDPath(chosenFolder);
-    // The normal way out: windows close, placement and settings are saved.
+    EndWithInstallFolder(chosenFolder);
+}
+
+void LibForm::EndWithInstallFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    // The volume windows close first, saving marks and notes as they do at
+    // "Beenden"; one the user keeps open keeps the old folder and the program.
+    if (!CloseAllVolumes()) {
+        m_prompts.ShowNote(Lookup("installationsverzeichnis_bleibt",
+            QStringLiteral("Das Installationsverzeichnis wurde nicht geändert, weil noch ein Band geöffnet ist.")));
+        return;
+    }
+    m_globals.SetHDPath(folder);
+    // The normal way out: placement and settings are saved, the program ends.
     close();
+}
+
+void LibForm::ShowOptionsDialog()
+{
+    WidgetShell shell;
+    const OptionsOutcome outcome = ShowOptions(this, m_globals, m_prompts, shell, 0);
+    if (!outcome.confirmed)
+        return;
+    ApplyOptionsToAll();
+    if (!outcome.newInstallFolder.isEmpty())
+        EndWithInstallFolder(outcome.newInstallFolder);
 }
 
 void LibForm::scheduleLayout()

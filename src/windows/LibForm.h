@@ -88,13 +88,20 @@ public:
     void AddVolume();
     // "Von CD starten".
     void StartFromCD();
-    // Every open volume window, from the cover buttons and from CD, takes the options.
+    // Every open volume window, from the cover buttons and from CD, takes the
+    // options; so do the hints of all windows.
     void ApplyOptionsToAll();
     // The windows of volumes started from CD that are open now.
     std::vector<QWidget*> cdWindows() const;
     // "Installationsverzeichnis ändern": a new folder, once confirmed, is
     // stored and the program ends through its normal shutdown.
     void ChangeInstallationFolder(const QString& chosenFolder);
+    // A new folder the user confirmed already: the volume windows close (a
+    // window kept open keeps the old folder), the folder is stored and the
+    // library window closes, which ends the program.
+    void EndWithInstallFolder(const QString& folder);
+    // "Optionen": the options dialog; after OK every window takes the options.
+    void ShowOptionsDialog();
     // Closes the volume's window and deletes the volume from the installation
     // folder. Nothing is deleted while its window stays open.
     void RemoveVolume(Band& band);

@@ -239,6 +239,10 @@ void ConnectVolumeWindows(LibForm& library, Globals& globals, Prompts& prompts)
         VolumeWindowFactory factory = [&library, &globals, &prompts, fromCD](Band& band) -> QWidget* {
             BandForm* window = MakeVolumeWindow(globals, prompts, band, fromCD);
             QObject::connect(window, &BandForm::optionsChanged, &library, &LibForm::ApplyOptionsToAll);
+            // Queued: ending the program closes this very window, which must
+            // first return from its options command.
+            QObject::connect(window, &BandForm::installFolderChosen, &library, &LibForm::EndWithInstallFolder,
+                Qt::QueuedConnection);
             return window;
         };
         if (fromCD)

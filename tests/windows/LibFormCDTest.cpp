@@ -183,7 +183,8 @@ TEST(LibFormFaults, ANewInstallationFolderEndsTheProgramTheNormalWay)
     LibForm& form = *library.form;
     form.show();
     const QString current = library.core->globals().GetHDPath();
-    form.ChangeInstallationFolder(current.toUpper());
+    // The same folder spelled otherwise asks nothing.
+    form.ChangeInstallationFolder(current + "./");
     EXPECT_TRUE(library.prompts.onceQuestions.isEmpty());
     EXPECT_TRUE(form.isVisible());
 
