@@ -2,7 +2,8 @@
 # Installs every Debian package the project needs. Idempotent and non-interactive:
 # the package lists are refreshed only when something is missing.
 # (openssl makes the certificate of the tests' local HTTPS server;
-# ca-certificates holds the roots the update check trusts.)
+# ca-certificates holds the roots the update check trusts;
+# poppler-utils reads printed PDF files back in the printing tests.)
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
   openssl ca-certificates
+  poppler-utils
 )
 
 missing=()
