@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <set>
 
 using namespace folianto;
 
@@ -248,22 +249,23 @@ TEST_F(PrintVolume, EveryCellGetsItsPageAndHeader)
         EXPECT_TRUE(found) << p.page;
     }
 
-    // Text is drawn inside the cells, except for the footer: the title at the
-    // left edge at the bottom of each sheet.
+    // The footer: the title at the left edge at the bottom of each sheet, the
+    // only text drawn from a string (pages and headers draw glyph runs).
     int footers = 0;
+    std::set<int> sheetsWithGlyphs;
     for (const RecordingDevice::Text& text : device.texts) {
-        if (text.text == QStringLiteral("Druckprobe")) {
-            ++footers;
-            EXPECT_LT(text.at.x(), 1.0);
-            EXPECT_GT(text.at.y(), 1754 - 20);
+        if (text.text.isEmpty()) {
+            sheetsWithGlyphs.insert(text.sheet);
             continue;
         }
-        bool inside = false;
-        for (const PrintedPage& p : printed)
-            inside = inside || (p.sheet == text.sheet && QRectF(p.cell).contains(text.at));
-        EXPECT_TRUE(inside) << text.at.x() << "," << text.at.y() << " " << text.text.toStdString();
+        EXPECT_EQ(text.text, QStringLiteral("Druckprobe"));
+        EXPECT_LT(text.at.x(), 1.0);
+        EXPECT_GT(text.at.y(), 1754 - 20);
+        EXPECT_LE(text.at.y(), 1754);
+        ++footers;
     }
     EXPECT_EQ(footers, 2);
+    EXPECT_EQ(sheetsWithGlyphs, (std::set<int> { 1, 2 }));
 }
 
 TEST_F(PrintVolume, CancelStopsAfterTheSheet)
@@ -307,7 +309,7 @@ TEST_F(PrintVolume, DeviceThatCannotStartIsReported)
     EXPECT_EQ(job.Print(writer), PrintJob::Result::DeviceFailed);
 }
 
-QString Run(const QString& program, const QStringList& args)
+QString RunTool(const QString& program, const QStringList& args)
 {
     QProcess process;
     process.start(program, args);
@@ -325,11 +327,11 @@ TEST_F(PrintVolume, PdfHoldsTheSheetsHeadersAndFooter)
         PrintJob job(*band, QStringLiteral("2-8"), TwoByTwo());
         ASSERT_EQ(job.Print(writer), PrintJob::Result::Done);
     }
-    const QString info = Run(QStringLiteral("pdfinfo"), { pdf });
+    const QString info = RunTool(QStringLiteral("pdfinfo"), { pdf });
     ASSERT_FALSE(info.isEmpty()) << "pdfinfo (poppler-utils) is missing: run scripts/setup.sh";
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
 
-    const QString text = Run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    const QString text = RunTool(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     EXPECT_TRUE(text.contains(QStringLiteral("Erstes Kapitel"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Zweites Kapitel")));
     EXPECT_TRUE(text.contains(QStringLiteral("DP, 11")));

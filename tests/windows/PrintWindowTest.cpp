@@ -86,8 +86,9 @@ TEST(PrintWindow, FromTheVolumeWindowToAPdf)
 
     // Without a printer "Drucken" says so; the PDF button refuses an empty range.
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("PrintButton")), Qt::LeftButton);
-    if (QPrinterInfo::availablePrinters().isEmpty())
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
         EXPECT_EQ(prompts.shown.value(0), QStringLiteral("Problem: Es ist kein Drucker installiert."));
+    }
     prompts.shown.clear();
     const QString pdf = temp.dir.filePath(QStringLiteral("druck.pdf"));
     form->ChoosePdfFile = [&pdf] { return pdf; };
