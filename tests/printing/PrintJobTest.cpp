@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -36,24 +37,24 @@ break-level: 0
 \siglum{DP}\bookpage{11}Alpha eins zwei drei.
 
 \newpage
-\bookpage{12}Beta vier fünf sechs.
+\siglum{DP}\bookpage{12}Beta vier fünf sechs.
 
 \newpage
-\bookpage{13}Gamma sieben acht.
+\siglum{DP}\bookpage{13}Gamma sieben acht.
 
 \newpage
 = Zweites Kapitel
 
-\bookpage{14}Delta neun zehn.
+\siglum{DP}\bookpage{14}Delta neun zehn.
 
 \newpage
-\bookpage{15}Epsilon elf.
+\siglum{DP}\bookpage{15}Epsilon elf.
 
 \newpage
-\bookpage{16}Zeta zwölf.
+\siglum{DP}\bookpage{16}Zeta zwölf.
 
 \newpage
-\bookpage{17}Eta dreizehn.
+\siglum{DP}\bookpage{17}Eta dreizehn.
 )";
 
 class PrintVolume : public ::testing::Test
@@ -163,9 +164,20 @@ private:
                 m_transform = state.transform();
         }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+        // Text from strings is recorded as such; glyph runs (no characters)
+        // become paths through the base class, which gives them positions.
         void drawTextItem(const QPointF& at, const QTextItem& item) override
         {
-            m_device->texts.push_back({ m_device->sheets, m_transform.map(at), item.text() });
+            if (item.text().isEmpty())
+                QPaintEngine::drawTextItem(at, item);
+            else
+                m_device->texts.push_back({ m_device->sheets, m_transform.map(at), item.text() });
+        }
+        // Glyph runs arrive as paths.
+        void drawPath(const QPainterPath& path) override
+        {
+            if (!path.boundingRect().isEmpty()) // blanks draw empty paths
+                m_device->texts.push_back({ m_device->sheets, m_transform.map(path).boundingRect().center(), QString() });
         }
         void drawLines(const QLineF* lines, int count) override
         {
@@ -249,13 +261,17 @@ TEST_F(PrintVolume, EveryCellGetsItsPageAndHeader)
         EXPECT_TRUE(found) << p.page;
     }
 
-    // The footer: the title at the left edge at the bottom of each sheet, the
-    // only text drawn from a string (pages and headers draw glyph runs).
+    // Glyphs lie inside the cells of their sheet. The footer is the only text
+    // drawn from a string: the title at the left edge at the bottom of each sheet.
     int footers = 0;
     std::set<int> sheetsWithGlyphs;
     for (const RecordingDevice::Text& text : device.texts) {
         if (text.text.isEmpty()) {
             sheetsWithGlyphs.insert(text.sheet);
+            bool inside = false;
+            for (const PrintedPage& p : printed)
+                inside = inside || (p.sheet == text.sheet && QRectF(p.cell).contains(text.at));
+            EXPECT_TRUE(inside) << text.sheet << ": " << text.at.x() << "," << text.at.y();
             continue;
         }
         EXPECT_EQ(text.text, QStringLiteral("Druckprobe"));
@@ -286,7 +302,9 @@ TEST_F(PrintVolume, RefusesWhatCannotBePrinted)
     EXPECT_EQ(PrintJob(*band, QStringLiteral("1-8"), TwoByTwo()).Check(a4), PrintCheck::Ok);
     EXPECT_EQ(PrintJob(*band, QStringLiteral("20-30"), TwoByTwo()).Check(a4), PrintCheck::NoPage);
     EXPECT_EQ(PrintJob(*band, QStringLiteral("8-1"), TwoByTwo()).Check(a4), PrintCheck::NoPage);
-    EXPECT_EQ(PrintJob(*band, QStringLiteral("1"), TwoByTwo()).Check(QSize(20, 20)), PrintCheck::NoRoom);
+    PrintLayout crowded;
+    crowded.NrSeitenHor = crowded.NrSeitenVer = 10;
+    EXPECT_EQ(PrintJob(*band, QStringLiteral("1"), crowded).Check(QSize(30, 30)), PrintCheck::NoRoom);
 
     PrintPreview preview;
     preview.SetMaxPage(1000);
