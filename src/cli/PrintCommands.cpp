@@ -60,7 +60,9 @@ int runPrint(QStringList args)
     }
     QPdfWriter writer(&file);
     writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    // A4 with a small border, as a printer's printable area would leave it.
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
     writer.setCreator(QStringLiteral("Folianto"));
     writer.setTitle(band->GetTitle().isEmpty() ? band->InfoTitle() : band->GetTitle());
 

@@ -172,7 +172,8 @@ PrintForm::Outcome PrintForm::runJob(QPagedPaintDevice& device)
     QProgressDialog progress(QStringLiteral("Seiten werden gedruckt …"), QStringLiteral("&Abbrechen"), 0, job.Sheets(), this);
     progress.setObjectName(QStringLiteral("PrintProgress"));
     progress.setWindowTitle(QStringLiteral("Drucken"));
-    progress.setWindowModality(Qt::WindowModal);
+    // Nothing may close the volume (or this window) while its pages print.
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(300);
     progress.setValue(0);
     job.Progress = [&progress](int done, int total) {
