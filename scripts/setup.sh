@@ -4,7 +4,8 @@
 # (openssl makes the certificate of the tests' local HTTPS server;
 # ca-certificates holds the roots the update check trusts; desktop-file-utils,
 # appstream, man-db and libxml2-utils check the installed package's files (file: CPack),
-# librsvg2-bin renders the icon, libgtk-3-bin's gtk-launch starts the menu entry.)
+# librsvg2-bin renders the icon, libgtk-3-bin's gtk-launch starts the menu entry;
+# poppler-utils reads printed PDF files back in the printing tests.)
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,7 @@ packages=(
   xvfb xauth
   openssl ca-certificates
   desktop-file-utils appstream librsvg2-bin libgtk-3-bin man-db libxml2-utils file shared-mime-info
+  poppler-utils
 )
 
 missing=()

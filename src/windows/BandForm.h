@@ -21,6 +21,7 @@ class History;
 class MarkerFile;
 class NavBar;
 class PaneRow;
+class PrintForm;
 class Prompts;
 class SeitenpanelFrame;
 class Shell;
@@ -144,6 +145,9 @@ private:
     // In BandFormLinks.cpp: HTML pages and the online article of the page.
     void showHtml(const QString& html, const QString& baseFolder, const QString& pageName);
     void setupArticleActions();
+    // In BandFormPrint.cpp: "Drucken" shows and hides the print window.
+    void setupPrinting();
+    PrintForm* printForm();
     void updateArticleActions();
     void openArticle(int tag);
     void shellOpen(const QString& target);
@@ -178,6 +182,7 @@ private:
     Band* m_band = nullptr;
     std::unique_ptr<MarkerFile> m_markerFile;
     QPointer<StellenFrame> m_marksFrame;
+    QPointer<PrintForm> m_printForm;
     std::map<QString, QAction*> m_actions;
     QToolBar* m_toolbar = nullptr;
     NavBar* m_navBar = nullptr;

@@ -286,6 +286,7 @@ void BandForm::createActions()
     on("SucheBildschirmseiteAction", &BandForm::searchScreenPage);
     on("SucheBuchseiteAction", &BandForm::searchBookPage);
     setupArticleActions();
+    setupPrinting();
     on("BiblioAction", [this] {
         if (m_biblioPage > 0)
             RequestPage(this, 2, true, 0, 0, m_biblioPage);
