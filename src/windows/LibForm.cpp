@@ -15,6 +15,7 @@
 #include "volume/CDStart.h"
 #include "windows/BandButton.h"
 #include "windows/CoverLayout.h"
+#include "windows/LibBilderFrame.h"
 #include "windows/LibInhaltFrame.h"
 #include "windows/LibRegisterFrame.h"
 #include "windows/LibSucheFrame.h"
@@ -217,6 +218,10 @@ void LibForm::createNavBar()
     replacePanel(FullTextPanelIndex, m_searchPanel);
     connect(m_searchPanel, &LibSucheFrame::openVolumeAt, this,
         [this](Band* band, int page) { OpenVolumeAt(*band, page); });
+    m_picturesPanel = new LibBilderFrame(m_baende, m_globals, m_prompts, nullptr);
+    replacePanel(PicturesPanelIndex, m_picturesPanel);
+    connect(m_picturesPanel, &LibBilderFrame::openVolumeAt, this,
+        [this](Band* band, int page) { OpenVolumeAt(*band, page); });
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 }
@@ -280,6 +285,7 @@ void LibForm::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         m_contentsPanel->UnloadUnused();
         m_registerPanel->UnloadUnused();
+        m_picturesPanel->MarkStale();
     }
     QMainWindow::changeEvent(event);
 }

@@ -17,6 +17,7 @@
 #include "windows/SimpleViewers.h"
 #include "windows/StellenFrame.h"
 #include "windows/TabsFrame.h"
+#include "windows/ThumbsFrame.h"
 
 #include <QAction>
 #include <QEvent>
@@ -225,6 +226,7 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
     AddRegisterPanel(*window, band, *contents);
     AddMarksPanel(*window, band, globals, prompts);
     AddSearchPanel(*window, band, globals, prompts);
+    AddPicturesPanel(*window, band, globals, prompts, *contents);
     return window;
 }
 
