@@ -3,7 +3,9 @@
 #include "app/Cp1252.h"
 
 #include <QKeyEvent>
+#include <QActionGroup>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -300,6 +302,39 @@ void ImageGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ImageGrid::AddSortMenu(QMenu* menu)
+{
+    QMenu* sort = menu->addMenu(QStringLiteral("&Sortieren"));
+    auto* group = new QActionGroup(sort);
+    const char* const keys[] = { "&Verzeichnis", "&Name", "&Größe", "&Position", "&Breite", "&Höhe", "&Farbtiefe",
+        "&Markierung" };
+    for (int mode = ImageGridModel::ByDirectoryIndex; mode <= ImageGridModel::BySelection; ++mode) {
+        QAction* a = sort->addAction(QString::fromUtf8(keys[mode - 1]));
+        a->setCheckable(true);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, mode] {
+            m_model.SetSort(mode, m_model.SortDirection());
+            ItemsChanged(true);
+            EnsureVisible(m_model.Focus());
+        });
+    }
+    sort->addSeparator();
+    QAction* descending = sort->addAction(QStringLiteral("&Absteigend"));
+    descending->setCheckable(true);
+    connect(descending, &QAction::toggled, this, [this](bool on) {
+        m_model.SetSort(m_model.SortMode(), on ? -1 : 1);
+        ItemsChanged(true);
+        EnsureVisible(m_model.Focus());
+    });
+    connect(sort, &QMenu::aboutToShow, this, [this, group, descending] {
+        const QList<QAction*> actions = group->actions();
+        for (int i = 0; i < actions.size(); ++i)
+            actions[i]->setChecked(m_model.SortMode() == i + 1);
+        const QSignalBlocker block(descending);
+        descending->setChecked(m_model.SortDirection() < 0);
+    });
 }
 
 }

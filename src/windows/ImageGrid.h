@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QMenu;
 class QTimer;
 
 namespace folianto {
@@ -42,6 +43,8 @@ public:
     void FocusItem(int index);
     void EnsureVisible(int index);
     int TopOffset() const;
+    // A sub-menu "Sortieren" for a pop-up menu: the eight orders and the direction.
+    void AddSortMenu(QMenu* menu);
 
 signals:
     // A click on an item (after the selection rules).

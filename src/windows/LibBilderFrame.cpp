@@ -68,6 +68,8 @@ LibBilderFrame::LibBilderFrame(Baende& baende, Globals& globals, Prompts& prompt
     connect(m_menu->addAction(QStringLiteral("&Band öffnen")), &QAction::triggered, this, &LibBilderFrame::OpenVolumeOfFocused);
     connect(m_menu->addAction(QStringLiteral("Bild&editor")), &QAction::triggered, this, [this] { OpenFocused(1); });
     connect(m_menu->addAction(QStringLiteral("&Drucken")), &QAction::triggered, this, [this] { OpenFocused(2); });
+    m_menu->addSeparator();
+    m_grid->AddSortMenu(m_menu);
     connect(m_grid, &ImageGrid::contextMenuRequested, this, [this](int, QPoint at) { m_menu->popup(at); });
     connect(m_grid, &ImageGrid::itemActivated, this, [this](int) { OpenFocused(0); });
 }

@@ -77,6 +77,8 @@ ThumbsFrame::ThumbsFrame(Band& band, Globals& globals, Prompts& prompts, Shell* 
     connect(m_menu->addAction(QStringLiteral("&Öffnen")), &QAction::triggered, this, &ThumbsFrame::OpenFocused);
     connect(m_menu->addAction(QStringLiteral("Bild&editor")), &QAction::triggered, this, &ThumbsFrame::EditFocused);
     connect(m_menu->addAction(QStringLiteral("&Drucken")), &QAction::triggered, this, &ThumbsFrame::PrintSelected);
+    m_menu->addSeparator();
+    m_grid->AddSortMenu(m_menu);
     connect(m_grid, &ImageGrid::contextMenuRequested, this, [this](int, QPoint at) { m_menu->popup(at); });
     connect(m_grid, &ImageGrid::itemActivated, this, [this](int) { OpenFocused(); });
     connect(m_grid, &ImageGrid::itemClicked, this, [this](int index) {
