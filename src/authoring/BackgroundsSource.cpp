@@ -87,10 +87,19 @@ std::map<QString, QString> readLicences(const QString& copyrightFile)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return licences;
     QStringList files;
+    bool inFiles = false;
     while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QString raw = QString::fromUtf8(file.readLine());
+        const QString line = raw.trimmed();
+        // Field values go on over lines that start with a blank.
+        if (inFiles && raw.startsWith(QLatin1Char(' ')) && !line.isEmpty()) {
+            files += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            continue;
+        }
+        inFiles = false;
         if (line.startsWith(QLatin1String("Files:"))) {
             files = line.mid(6).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            inFiles = true;
         } else if (line.startsWith(QLatin1String("License:")) && !files.isEmpty()) {
             for (const QString& f : files)
                 licences[f] = line.mid(8).trimmed();

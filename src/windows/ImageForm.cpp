@@ -50,6 +50,8 @@ ImageForm::ImageForm(QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_view = new PictureView(central);
+    // The arrow keys step through the pictures rather than scroll the view.
+    m_view->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_view, 1);
     m_caption = new QTextEdit(central);
     m_caption->setObjectName(QStringLiteral("Bildunterschrift"));

@@ -82,6 +82,7 @@ struct PictureFolder
 
 int openPictureWindows()
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int count = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<ImageForm*>(w))
