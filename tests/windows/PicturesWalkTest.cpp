@@ -132,9 +132,12 @@ TEST(PicturesWalk, PicturesPanelPictureWindowAndImageSearch)
     thumbs->SearchAll();
     EXPECT_EQ(grid.model().Count(), total);
 
-    // A double-click opens the picture window; zooming in loads the original first.
+    // Enter (as a double-click) opens the picture window; zooming in loads the original first.
     waitForThumbs(grid);
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(grid, 3));
+    const int shown = total - 6; // a photograph of the nature group
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(grid, shown));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Return);
     Settle();
     ASSERT_FALSE(PictureViewerSettings().windows.isEmpty());
     ImageForm* picture = PictureViewerSettings().windows.last();
@@ -155,7 +158,7 @@ TEST(PicturesWalk, PicturesPanelPictureWindowAndImageSearch)
     const QByteArray before = picture->PictureName();
     picture->action(QStringLiteral("NaechstesBildAction"))->trigger();
     EXPECT_NE(picture->PictureName(), before);
-    EXPECT_EQ(grid.model().Focus(), 4);
+    EXPECT_EQ(grid.model().Focus(), shown + 1);
     picture->Zoom(-1);
     picture->Zoom(-1);
     picture->action(QStringLiteral("AusschnittvergroesserungAction"))->trigger();
