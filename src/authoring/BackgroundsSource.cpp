@@ -128,10 +128,19 @@ QString pictureName(const QString& file, std::set<QString>& taken)
 QString licenceOf(const std::map<QString, QString>& licences, const QString& file)
 {
     // The copyright file names files relative to the backgrounds folder
-    // ("nature/Aqua.jpg"); the list gives absolute paths.
-    for (const auto& [relative, licence] : licences)
-        if (relative != QLatin1String("*") && file.endsWith(QLatin1Char('/') + relative))
+    // ("nature/Aqua.jpg", also with wildcards: "desktop/MATE-Stripes-*.png");
+    // the list gives absolute paths.
+    const QStringList parts = file.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const auto& [pattern, licence] : licences) {
+        if (pattern == QLatin1String("*"))
+            continue;
+        const int depth = static_cast<int>(pattern.count(QLatin1Char('/'))) + 1;
+        if (depth > parts.size())
+            continue;
+        const QString tail = parts.mid(parts.size() - depth).join(QLatin1Char('/'));
+        if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(tail).hasMatch())
             return licence;
+    }
     const auto all = licences.find(QStringLiteral("*"));
     return all == licences.end() ? QString() : all->second;
 }
