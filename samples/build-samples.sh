@@ -4,8 +4,9 @@
 #   Zitatensammlung  from fortunes-de  (/usr/share/games/fortunes/de/zitate)
 #   DeutschEnglisch  from trans-de-en  (/usr/share/trans/de-en)
 #   Gedenktage       from calendar     (/usr/share/calendar)
+#   Bildersammlung   from mate-backgrounds (/usr/share/mate-background-properties)
 # The folder names are the catalogue codes of data/catalogue.json (volumes 101,
-# 102 and 106). A volume is rebuilt only when its source or folianto-build is newer
+# 102, 106 and 119). A volume is rebuilt only when its source or folianto-build is newer
 # than the finished volume. Nothing here is committed: the texts are the
 # packages' own.
 set -euo pipefail
@@ -39,3 +40,4 @@ build_sample() { # folder converter-option input
 build_sample Zitatensammlung --zitate /usr/share/games/fortunes/de/zitate
 build_sample DeutschEnglisch --woerterbuch /usr/share/trans/de-en
 build_sample Gedenktage --kalender /usr/share/calendar
+build_sample Bildersammlung --hintergruende /usr/share/mate-background-properties

@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
   libzip-dev
   wngerman fortunes-de trans-de-en calendar
+  mate-backgrounds
   libgtest-dev libgmock-dev googletest libbenchmark-dev libxapian-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth

@@ -29,6 +29,12 @@ bool ConvertDictionary(const QString& dictionaryFile, const QString& sourceFile,
 // The source and its companion files are written beside `sourceFile`.
 bool ConvertCalendar(const QString& calendarFolder, const QString& sourceFile, QString* error);
 
+// The picture lists of the package "mate-backgrounds" (a folder of XML lists
+// naming each picture, with German names): one page per picture under a
+// heading of its German name, grouped by the list it came from; caption and
+// additional text give the names, the group, the size and the licence.
+bool ConvertBackgrounds(const QString& listFolder, const QString& sourceFile, QString* error);
+
 // Helpers the converters share.
 QString MarkupEscaped(QStringView text);       // "\", "{", "}" escaped, TAB as blank
 QString SampleSortKey(QStringView text);       // letters without case and accents, digits

@@ -17,6 +17,7 @@ const char* Usage = "Aufruf: folianto-build QUELLE ZIELORDNER\n"
                     "       folianto-build --zitate FORTUNEDATEI QUELLE\n"
                     "       folianto-build --woerterbuch WOERTERBUCHDATEI QUELLE\n"
                     "       folianto-build --kalender KALENDERORDNER QUELLE\n"
+                    "       folianto-build --hintergruende BILDLISTENORDNER QUELLE\n"
                     "       folianto-build --synthetic SEITEN WOERTER ZIELORDNER\n"
                     "       folianto-build --help | --version\n"
                     "\n"
@@ -60,6 +61,7 @@ int convert(const QStringList& args)
     QString error;
     const bool ok = args[0] == QLatin1String("--zitate") ? folianto::authoring::ConvertQuotations(args[1], args[2], &error)
         : args[0] == QLatin1String("--kalender")          ? folianto::authoring::ConvertCalendar(args[1], args[2], &error)
+        : args[0] == QLatin1String("--hintergruende")     ? folianto::authoring::ConvertBackgrounds(args[1], args[2], &error)
                                                           : folianto::authoring::ConvertDictionary(args[1], args[2], &error);
     if (!ok) {
         printError(error);
@@ -110,7 +112,7 @@ int main(int argc, char** argv)
     if (args.first() == QLatin1String("--synthetic"))
         return synthetic(args);
     if (args.first() == QLatin1String("--zitate") || args.first() == QLatin1String("--woerterbuch")
-        || args.first() == QLatin1String("--kalender"))
+        || args.first() == QLatin1String("--kalender") || args.first() == QLatin1String("--hintergruende"))
         return convert(args);
     return build(args);
 }

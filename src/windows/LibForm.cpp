@@ -17,6 +17,7 @@
 #include "windows/BandButton.h"
 #include "windows/CoverLayout.h"
 #include "windows/HintSwitch.h"
+#include "windows/LibBilderFrame.h"
 #include "windows/LibInhaltFrame.h"
 #include "windows/LibRegisterFrame.h"
 #include "windows/LibSucheFrame.h"
@@ -225,6 +226,10 @@ void LibForm::createNavBar()
         [this](Band* band, int page) { OpenVolumeAt(*band, page); });
     connect(m_searchPanel, &LibSucheFrame::openVolumeWithSearch, this,
         [this](Band* band, const VolumeSearch& search) { OpenVolumeWithSearch(*band, search); });
+    m_picturesPanel = new LibBilderFrame(m_baende, m_globals, m_prompts, nullptr);
+    replacePanel(PicturesPanelIndex, m_picturesPanel);
+    connect(m_picturesPanel, &LibBilderFrame::openVolumeAt, this,
+        [this](Band* band, int page) { OpenVolumeAt(*band, page); });
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 }
@@ -299,6 +304,7 @@ void LibForm::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         m_contentsPanel->UnloadUnused();
         m_registerPanel->UnloadUnused();
+        m_picturesPanel->MarkStale();
     }
     QMainWindow::changeEvent(event);
 }

@@ -23,6 +23,7 @@ class Globals;
 class LibInhaltFrame;
 class LibRegisterFrame;
 class LibSucheFrame;
+class LibBilderFrame;
 class NavBar;
 class PersonenFrame;
 class Prompts;
@@ -113,6 +114,7 @@ public:
     LibRegisterFrame* registerPanel() const { return m_registerPanel; }
     PersonenFrame* personsPanel() const { return m_personsPanel; }
     LibSucheFrame* searchPanel() const { return m_searchPanel; }
+    LibBilderFrame* picturesPanel() const { return m_picturesPanel; }
     QAction* panelAction(int index) const { return m_panelActions.at(static_cast<std::size_t>(index)); }
 
     // Lays the cover buttons out now (normally done on the next idle step).
@@ -134,6 +136,7 @@ private:
     static constexpr int RegisterPanelIndex = 1;
     static constexpr int PersonsPanelIndex = 3;
     static constexpr int FullTextPanelIndex = 2;
+    static constexpr int PicturesPanelIndex = 4;
     void showPanel(int index);
     void volumeWindowClosed(BandButton* button);
     void cdWindowClosed(QWidget* window);
@@ -170,6 +173,7 @@ private:
     LibRegisterFrame* m_registerPanel = nullptr;
     PersonenFrame* m_personsPanel = nullptr;
     LibSucheFrame* m_searchPanel = nullptr;
+    LibBilderFrame* m_picturesPanel = nullptr;
     NavBar* m_navBar = nullptr;
     QStackedWidget* m_panels = nullptr;
     QScrollArea* m_coverBox = nullptr;

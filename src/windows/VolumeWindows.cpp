@@ -19,6 +19,7 @@
 #include "windows/SimpleViewers.h"
 #include "windows/StellenFrame.h"
 #include "windows/TabsFrame.h"
+#include "windows/ThumbsFrame.h"
 
 #include <QAction>
 #include <QEvent>
@@ -230,6 +231,7 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
     AddNotesPanel(*window, globals, prompts);
     AddTopicsPanel(*window, band, globals, prompts);
     BindMacroAction(*window, prompts);
+    AddPicturesPanel(*window, band, globals, prompts, *contents);
     return window;
 }
 

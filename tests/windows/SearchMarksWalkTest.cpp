@@ -235,11 +235,12 @@ TEST(SearchMarksWalk, LibrarySearchOverBothVolumes)
     search->Search();
     if (search->Busy())
         loop.exec();
-    // One node per installed volume of the sample library, in volume order.
+    // One node per installed text volume of the sample library, in volume
+    // order (the picture volume has no running text with the word).
     QTreeWidget* tree = search->tree();
     QStringList titles;
     for (int i = 0; i < baende.Count(); ++i)
-        if (baende.At(i)->Kind() == Band::KindText)
+        if (baende.At(i)->Kind() == Band::KindText && baende.At(i)->GetFolderName() != QLatin1String("Bildersammlung"))
             titles << baende.At(i)->GetTitle();
     ASSERT_EQ(tree->topLevelItemCount(), titles.size());
     for (int i = 0; i < titles.size(); ++i)
