@@ -15,6 +15,7 @@
 #include "volume/Inhalt.h"
 #include "volume/LibInhaltModel.h"
 #include "windows/LibraryScope.h"
+#include "windows/MakrosForm.h"
 #include "windows/NavBar.h"
 #include "windows/SuchbereichFrame.h"
 
@@ -55,6 +56,7 @@ LibSucheFrame::LibSucheFrame(Baende& baende, Globals& globals, Prompts& prompts,
     const int searchGroup = m_navBar->addGroup(QStringLiteral("Volltextsuche"));
     m_range = new SuchbereichFrame(globals.UserData().MRU());
     m_range->setFullTextMode(true);
+    m_range->setMacroPicker([this] { return ShowMacroManager(this, m_prompts); });
     m_range->setScopeGate(LibraryScopeGate(baende, globals, prompts, this,
         [this](Band* band, int page) { emit openVolumeAt(band, page); }));
     m_navBar->setGroupWidget(searchGroup, m_range, false);

@@ -29,6 +29,10 @@ SuchbereichFrame::SuchbereichFrame(MRUList& history, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("Suchbegriff"), this));
     auto* row = new QHBoxLayout;
     row->addWidget(m_edit, 1);
+    m_macrosButton = new QPushButton(QStringLiteral("&Makros"), this);
+    m_macrosButton->setObjectName(QStringLiteral("MakrosButton"));
+    m_macrosButton->hide();
+    row->addWidget(m_macrosButton);
     row->addWidget(m_searchButton);
     layout->addLayout(row);
     layout->addWidget(m_tolerant);
@@ -101,6 +105,21 @@ void SuchbereichFrame::setFullTextMode(bool on)
 {
     m_distance->setVisible(on);
     m_distanceLabel->setVisible(on);
+}
+
+void SuchbereichFrame::setMacroPicker(std::function<std::optional<QString>()> picker)
+{
+    m_macroPicker = std::move(picker);
+    m_macrosButton->setVisible(static_cast<bool>(m_macroPicker));
+    disconnect(m_macrosButton, &QPushButton::clicked, this, nullptr);
+    connect(m_macrosButton, &QPushButton::clicked, this, [this] {
+        if (!m_macroPicker)
+            return;
+        // The chosen macro is referred to at the end of the expression.
+        if (const std::optional<QString> name = m_macroPicker())
+            m_edit->setEditText(m_edit->currentText() + QLatin1Char('<') + *name + QLatin1Char('>'));
+        m_edit->setFocus();
+    });
 }
 
 void SuchbereichFrame::clickScope(int scope)

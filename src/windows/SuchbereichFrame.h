@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -49,6 +50,9 @@ public:
     EditMRU* searchEdit() const { return m_edit; }
     QCheckBox* tolerantBox() const { return m_tolerant; }
     QCheckBox* caseBox() const { return m_case; }
+    // "&Makros" of the full-text form: shown once the owner says how a macro is picked.
+    QPushButton* macrosButton() const { return m_macrosButton; }
+    void setMacroPicker(std::function<std::optional<QString>()> picker);
     // The owner is done searching: the progress bar may go.
     void SearchDone();
 
@@ -65,6 +69,8 @@ private:
     QPushButton* m_searchButton;
     QProgressBar* m_gauge;
     QSpinBox* m_distance = nullptr;
+    QPushButton* m_macrosButton = nullptr;
+    std::function<std::optional<QString>()> m_macroPicker;
     QLabel* m_distanceLabel = nullptr;
     QRadioButton* m_scopeButtons[3];
     ScopeGate m_gate;

@@ -301,7 +301,7 @@ TEST(SearchMarksWalk, LibrarySearchOverBothVolumes)
 
 // "Auswahl" opens the selection dialog: cancelled, the scope stays; confirmed
 // with only the dictionary ticked, the library search looks at the dictionary
-// alone. The distance field belongs to the full-text form only.
+// alone. The distance field and "&Makros" belong to the full-text form only.
 TEST(SearchMarksWalk, LibrarySearchSelectionScope)
 {
     const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
@@ -319,6 +319,7 @@ TEST(SearchMarksWalk, LibrarySearchSelectionScope)
     LibSucheFrame* search = library.searchPanel();
     SuchbereichFrame* range = search->rangePanel();
     EXPECT_TRUE(range->distanceBox()->isVisibleTo(range));
+    EXPECT_TRUE(range->macrosButton()->isVisibleTo(range));
 
     // Ticks only the dictionary in the dialog once it is up, then answers it.
     const auto answerDialog = [](bool confirm) {
