@@ -15,6 +15,7 @@
 #include "volume/CDStart.h"
 #include "windows/BandButton.h"
 #include "windows/CoverLayout.h"
+#include "windows/EigenschaftenForm.h"
 #include "windows/LibInhaltFrame.h"
 #include "windows/LibRegisterFrame.h"
 #include "windows/LibSucheFrame.h"
@@ -31,6 +32,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -127,6 +129,7 @@ void LibForm::createActions()
     connect(m_aboutAction, &QAction::triggered, this, &LibForm::showAbout);
     connect(m_startFromCDAction, &QAction::triggered, this, &LibForm::StartFromCD);
     connect(m_addVolumeAction, &QAction::triggered, this, &LibForm::AddVolume);
+    connect(m_addPackageAction, &QAction::triggered, this, &LibForm::AddPackage);
     connect(m_checkUpdatesAction, &QAction::triggered, this, [this] { checkForUpdates(false); });
     // These arrive with the installation and options dialogs.
     for (QAction* later : { m_optionsAction, m_addVolumeAction, m_addPackageAction, m_helpAction })
@@ -235,15 +238,26 @@ void LibForm::createButtons()
         Band* band = m_baende.At(i);
         if (!band || band->Kind() != 2)
             continue;
-        auto* button = new BandButton(*band, m_coverArea);
-        connect(button, &BandButton::openRequested, this, [this](BandButton* b) { OpenVolume(b->band()); });
-        connect(button, &BandButton::closeRequested, this, [](BandButton* b) {
-            if (QWidget* window = b->window())
-                window->close();
-        });
-        m_buttons.push_back(button);
+        addVolumeButton(*band);
     }
     scheduleLayout();
+}
+
+BandButton* LibForm::addVolumeButton(Band& band)
+{
+    auto* button = new BandButton(band, m_coverArea);
+    connect(button, &BandButton::openRequested, this, [this](BandButton* b) { OpenVolume(b->band()); });
+    connect(button, &BandButton::closeRequested, this, [](BandButton* b) {
+        if (QWidget* window = b->window())
+            window->close();
+    });
+    connect(button, &BandButton::propertiesRequested, this, [this](BandButton* b) {
+        if (m_properties && m_properties(b->band()))
+            RemoveVolume(b->band());
+    });
+    button->show();
+    m_buttons.push_back(button);
+    return button;
 }
 
 void LibForm::showPanel(int index)
@@ -397,12 +411,63 @@ void LibForm::AddVolume()
         if (!folder.isEmpty())
             m_globals.SetHDPath(folder);
     }
-    if (m_globals.GetHDPath().isEmpty() || !m_installer)
+    if (m_globals.GetHDPath().isEmpty())
+        return;
+    if (m_installWizard) {
+        for (;;) {
+            const WizardResult result = m_installWizard(QString());
+            volumeInstalled(result);
+            if (result.addAnother && result.done)
+                continue;
+            if (result.done && result.openNow) {
+                if (Band* band = m_baende.ByMajor(result.volumeNumber))
+                    OpenVolume(*band);
+            }
+            return;
+        }
+    }
+    if (!m_installer)
         return;
     while (m_installer()) {
     }
     m_baende.ForgetState();
     m_contentsPanel->BuildVolumeNodes();
+}
+
+void LibForm::setInstallWizard(InstallWizardRun wizard)
+{
+    m_installWizard = std::move(wizard);
+    m_addVolumeAction->setEnabled(static_cast<bool>(m_installWizard) || static_cast<bool>(m_installer));
+    m_addPackageAction->setEnabled(static_cast<bool>(m_installWizard));
+}
+
+void LibForm::volumeInstalled(const WizardResult& result)
+{
+    m_baende.ForgetState();
+    if (result.done) {
+        Band* band = m_baende.ByMajor(result.volumeNumber);
+        if (band && band->Kind() == Band::KindText && !buttonOf(*band))
+            addVolumeButton(*band);
+        scheduleLayout();
+    }
+    m_contentsPanel->BuildVolumeNodes();
+}
+
+void LibForm::AddPackage()
+{
+    if (!m_installWizard)
+        return;
+    AskOnce(m_prompts, m_globals.UserData(), QStringLiteral("TQZ"), MakerWebSite + QStringLiteral("/Tessaro4/Datenpakete.htm"));
+    if (!CloseAllVolumes())
+        return;
+    m_panelActions.front()->trigger();
+    const QString file = m_packageChooser ? m_packageChooser()
+                                          : QFileDialog::getOpenFileName(this,
+                                              QStringLiteral("Datenpaket hinzufügen"), m_globals.GetHDPath(),
+                                              QStringLiteral("Folianto Suchinformationen (*.tqz)"));
+    if (file.isEmpty())
+        return;
+    volumeInstalled(m_installWizard(file));
 }
 
 void LibForm::ApplyOptionsToAll()
@@ -440,6 +505,8 @@ void LibForm::StartFromCD()
         if (!m_cdChooser)
             return CDChoice { CDChoice::Root, found.back() };
         const QString chosen = m_cdChooser(found);
+        if (chosen == CDSelectForm::Rescan)
+            return CDChoice { CDChoice::Rescan, {} };
         return chosen.isEmpty() ? CDChoice {} : CDChoice { CDChoice::Root, chosen };
     });
     if (root.isEmpty())

@@ -9,6 +9,7 @@
 #include "volume/CDStart.h"
 #include "volume/Catalogue.h"
 #include "volume/InstallWizard.h"
+#include "volume/VolumeProperties.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -450,6 +451,39 @@ TEST(PickCDVolumeRoots, NoneOneOrTwoDiscs)
     PutFile(a, QStringLiteral("Data/Text.dki"), "t");
     EXPECT_EQ(PickCDVolume({ a, b }, nullptr, prompts, choose), a);
     EXPECT_EQ(choices, 1);
+}
+
+}
+}
+
+namespace folianto {
+namespace {
+
+TEST(VolumePropertiesText, InternalNumberStatusAndAddress)
+{
+    EXPECT_EQ(InternalNumberText(-12, 3), QStringLiteral("M12.3"));
+    EXPECT_EQ(InternalNumberText(101, 1), QStringLiteral("101.1"));
+    QTemporaryDir dir;
+    Baende baende(nullptr, Catalogue::Builtin(), dir.path());
+    Band* atlas = baende.ByMajor(-12);
+    VolumeFacts p = PropertiesOf(*atlas, QStringLiteral("https://example.org"));
+    EXPECT_EQ(p.code, QStringLiteral("Bildatlas"));
+    EXPECT_EQ(p.status, QStringLiteral("Keine Daten vorhanden"));
+    EXPECT_FALSE(p.installed);
+    EXPECT_TRUE(p.dataVersion.isEmpty());
+    EXPECT_EQ(p.infoAddress, QStringLiteral("https://example.org/bildatlas.htm"));
+    PutFile(dir.path(), QStringLiteral("Bildatlas/Data/Tessaro.txt"), "[Default]\r\nCDMajor=-12\r\nCDMinor=3\r\n");
+    PutFile(dir.path(), QStringLiteral("Bildatlas/Data/Index.htx"), "i");
+    baende.ForgetState();
+    p = PropertiesOf(*atlas, QStringLiteral("https://example.org"));
+    EXPECT_EQ(p.status, QStringLiteral("Index vorhanden."));
+    EXPECT_EQ(p.internalNumber, QStringLiteral("M12.3"));
+    PutFile(dir.path(), QStringLiteral("Bildatlas/Data/Text.dki"), "t");
+    baende.ForgetState();
+    p = PropertiesOf(*atlas, QStringLiteral("https://example.org"));
+    EXPECT_EQ(p.status, QStringLiteral("Alle Daten vorhanden."));
+    EXPECT_TRUE(p.installed);
+    EXPECT_FALSE(p.dataVersion.isEmpty());
 }
 
 }
