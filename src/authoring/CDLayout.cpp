@@ -1,6 +1,7 @@
 #include "authoring/CDLayout.h"
 
 #include "app/DataCD.h"
+#include "app/FileCopy.h"
 #include "volume/Catalogue.h"
 #include "volume/VolumeFolder.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <zip.h>
 
@@ -66,14 +68,23 @@ bool WritePackage(const QString& packageFile, const std::vector<PackageFile>& fi
         setError(error, QStringLiteral("%1 kann nicht angelegt werden").arg(packageFile));
         return false;
     }
-    // libzip reads the buffers when the archive is closed: they must live until then.
-    std::vector<QByteArray> buffers;
-    buffers.reserve(files.size());
-    bool ok = true;
-    for (const PackageFile& file : files) {
-        buffers.push_back(file.data);
-        zip_source_t* source = zip_source_buffer(archive, buffers.back().constData(),
-            static_cast<zip_uint64_t>(buffers.back().size()), 0);
+    // libzip reads the sources when the archive is closed: they must live
+    // until then. Each file's data goes through a file of its own with the
+    // file's time, because setting the time on an encrypted entry afterwards
+    // spoils its password check byte (libzip 1.7).
+    QTemporaryDir sources;
+    bool ok = sources.isValid();
+    for (std::size_t n = 0; ok && n < files.size(); ++n) {
+        const PackageFile& file = files[n];
+        const QString sourcePath = sources.filePath(QString::number(n));
+        QFile sourceFile(sourcePath);
+        if (!sourceFile.open(QIODevice::WriteOnly) || sourceFile.write(file.data) != file.data.size()) {
+            ok = false;
+            break;
+        }
+        sourceFile.close();
+        SetFileTime(sourcePath, file.modified.isValid() ? file.modified : QDateTime::currentDateTime());
+        zip_source_t* source = zip_source_file(archive, QFile::encodeName(sourcePath).constData(), 0, -1);
         const QByteArray name = file.name.toUtf8();
         const zip_int64_t index = source ? zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
@@ -83,8 +94,6 @@ bool WritePackage(const QString& packageFile, const std::vector<PackageFile>& fi
             break;
         }
         const auto at = static_cast<zip_uint64_t>(index);
-        const QDateTime when = file.modified.isValid() ? file.modified : QDateTime::currentDateTime();
-        zip_file_set_mtime(archive, at, static_cast<time_t>(when.toSecsSinceEpoch()), 0);
         if (!password.isEmpty() && zip_file_set_encryption(archive, at, ZIP_EM_TRAD_PKWARE, password.constData()) != 0) {
             ok = false;
             break;
