@@ -26,7 +26,7 @@ constexpr qint64 MB = 1024 * 1024;
 
 QString benchRoot()
 {
-    return QStringLiteral(FOLIANTO_SYNTHETIC_DIR "/../volume-copy-bench");
+    return QDir::cleanPath(QStringLiteral(FOLIANTO_SYNTHETIC_DIR "/../volume-copy-bench"));
 }
 
 void writeFile(const QString& path, qint64 bytes)
@@ -97,10 +97,14 @@ void BM_CopyVolumeAgainstCp(benchmark::State& state)
         const bool ok = copy.CopyToFolder(baende.ByMajor(12)->RootPath(), false);
         ours += clock.nsecsElapsed() / 1e9;
         ++runs;
-        if (!ok)
-            state.SkipWithError("copy failed");
+        if (!ok) {
+            state.SkipWithError(copy.Errors().join(QLatin1Char(' ')).toUtf8().constData());
+            break;
+        }
     }
     QDir(library).removeRecursively();
+    if (runs == 0 || ours <= 0)
+        return;
     state.counters["ours_s"] = ours / runs;
     state.counters["cp_s"] = cp / runs;
     state.counters["ratio_to_cp"] = cp / ours;

@@ -256,7 +256,22 @@ InstallWizard::Step InstallWizard::spaceCheck()
 
 bool InstallWizard::runWork(const std::function<bool()>& work)
 {
-    return m_runner ? m_runner(work) : work();
+    // Nothing may escape into the window's event loop: an unexpected failure
+    // (memory, say) counts as a failed copy and is named as such.
+    bool unexpected = false;
+    const auto guarded = [&work, &unexpected]() -> bool {
+        try {
+            return work();
+        } catch (...) {
+            unexpected = true;
+            return false;
+        }
+    };
+    const bool ok = m_runner ? m_runner(guarded) : guarded();
+    if (unexpected)
+        m_prompts.ShowProblem(Lookup("unbekannter_fehler",
+            QStringLiteral("Bei der Installation ist ein unbekannter Fehler aufgetreten.")));
+    return ok;
 }
 
 InstallWizard::Step InstallWizard::RunCopy()
