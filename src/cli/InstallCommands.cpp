@@ -50,6 +50,7 @@ int runInstall(QStringList args)
               .arg(copy.CopiedFiles().size())
               .arg(QDir::toNativeSeparators(found.catalogueVolume->RootPath())));
     library.ForgetState();
+    copy.RefreshSearchData();
     int installed = BandCopy::NoInstalledVolume;
     if (!copy.CopySearchData(installed)) {
         PrintError(QStringLiteral("Die Suchinformationen wurden nicht kopiert.\n")

@@ -548,6 +548,12 @@ void BandCopy::scanArchive(const QString& file)
     m_archives.push_back(std::move(archive));
 }
 
+void BandCopy::RefreshSearchData()
+{
+    m_updateListBuilt = false;
+    buildUpdateList();
+}
+
 int BandCopy::UpdateSizeMB()
 {
     buildUpdateList();

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -54,6 +53,9 @@ public:
     int CopySizeMB();
     int ImageSizeMB();
     int UpdateSizeMB();
+    // Lists the search data again (after a volume was installed, whose folder
+    // must no longer receive any). Runs on the caller's thread like the size queries.
+    void RefreshSearchData();
     qint64 CopyBytes();
     qint64 ImageBytes();
     // "Auch Faksimiles kopieren", "Auch hochauflösende Bilder kopieren" or empty.

@@ -309,6 +309,9 @@ InstallWizard::Step InstallWizard::RunCopy()
             : Lookup("suchinfo_wird_kopiert", QStringLiteral("Die Suchinformationen anderer Bände werden kopiert ..."));
         m_progressDone = 0;
         m_progressTotal = m_updateMB;
+        // The volume just installed takes no search data any more.
+        if (m_volumeCopied)
+            m_copy->RefreshSearchData();
         int installed = BandCopy::NoInstalledVolume;
         const bool copied = runWork([this, &installed] { return m_copy->CopySearchData(installed); });
         m_library.ForgetState();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Version.h"
+#include "volume/BandCopy.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,8 +10,6 @@
 #include <climits>
 #include <functional>
 #include <memory>
-
-#include "volume/BandCopy.h"
 
 namespace folianto {
 

@@ -288,6 +288,29 @@ TEST_F(Wizard, InstallsABuiltVolumeFromItsDiscFolder)
     EXPECT_EQ(empty.exitCode, 1);
 }
 
+TEST_F(Wizard, TheDiscsPackagesLeaveTheVolumeJustInstalledAlone)
+{
+    makeDisc(disc);
+    QDir().mkpath(disc + QStringLiteral("/Tq"));
+    // Newer than anything on the disc: only the installed state keeps it out.
+    ASSERT_TRUE(authoring::WritePackage(disc + QStringLiteral("/Tq/eigen.tqz"),
+        { { QStringLiteral("Zitate\\Data\\Index.htx"), "fremd", QDateTime::currentDateTime().addDays(1) },
+            { QStringLiteral("Lexikon\\Data\\Index.htx"), "lexikon", {} } },
+        Catalogue::Builtin().packagePassword()));
+    Baende baende(nullptr, Catalogue::Builtin(), library);
+    auto w = wizard(baende);
+    w->Next();
+    w->Next();
+    ASSERT_EQ(w->Next(), Step::Moved);
+    ASSERT_EQ(w->RunCopy(), Step::Stay);
+    EXPECT_EQ(readAll(library + QStringLiteral("/Zitate/Data/Index.htx")), "index");
+    EXPECT_EQ(readAll(library + QStringLiteral("/Lexikon/Data/Index.htx")), "lexikon");
+
+    const QString second = dir.filePath(QStringLiteral("zweite"));
+    ASSERT_EQ(testing::RunCli({ QStringLiteral("install"), disc, second }).exitCode, 0);
+    EXPECT_EQ(readAll(second + QStringLiteral("/Zitate/Data/Index.htx")), "index");
+}
+
 TEST_F(Wizard, CancelledInstallLeavesNothing)
 {
     makeDisc(disc, 3 * 1024 * 1024);
