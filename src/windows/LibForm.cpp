@@ -362,7 +362,9 @@ void LibForm::RemoveVolume(Band& band)
         return;
     if (button) {
         m_buttons.erase(std::find(m_buttons.begin(), m_buttons.end(), button));
-        delete button;
+        // The request may come from the button's own menu: it goes once that has returned.
+        button->hide();
+        button->deleteLater();
         scheduleLayout();
     }
     band.Close();
