@@ -1,8 +1,10 @@
 #include "Version.h"
 #include "app/Util.h"
+#include "authoring/CDLayout.h"
 #include "authoring/SampleSources.h"
 #include "authoring/SyntheticVolume.h"
 #include "authoring/VolumeBuilder.h"
+#include "volume/Catalogue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,11 +21,16 @@ const char* Usage = "Aufruf: folianto-build QUELLE ZIELORDNER\n"
                     "       folianto-build --kalender KALENDERORDNER QUELLE\n"
                     "       folianto-build --hintergruende BILDLISTENORDNER QUELLE\n"
                     "       folianto-build --synthetic SEITEN WOERTER ZIELORDNER\n"
+                    "       folianto-build --cd BANDORDNER CDORDNER [--tq BANDORDNER]... [--tqz BANDORDNER]...\n"
+                    "       folianto-build --paket PAKETDATEI [--mit-text] BANDORDNER...\n"
                     "       folianto-build --help | --version\n"
                     "\n"
                     "Baut einen Band aus einer Quelldatei (docs/volume-source.md), wandelt die\n"
                     "Debian-Quellen der Beispielbibliothek in Quelldateien um, oder baut einen\n"
-                    "synthetischen Band aus der deutschen Wortliste (Paket wngerman).\n";
+                    "synthetischen Band aus der deutschen Wortliste (Paket wngerman).\n"
+                    "--cd legt einen gebauten Band als CD-ROM (Ordner) an, mit den Suchinformationen\n"
+                    "weiterer Bände lose (--tq) oder gepackt (--tqz) im Ordner Tq; --paket schreibt\n"
+                    "ein Suchinformationspaket (.tqz) mit dem Kennwort des Katalogs.\n";
 
 void printError(const QString& text)
 {
@@ -64,6 +71,58 @@ int convert(const QStringList& args)
         : args[0] == QLatin1String("--hintergruende")     ? folianto::authoring::ConvertBackgrounds(args[1], args[2], &error)
                                                           : folianto::authoring::ConvertDictionary(args[1], args[2], &error);
     if (!ok) {
+        printError(error);
+        return 1;
+    }
+    return 0;
+}
+
+int cdLayout(const QStringList& args)
+{
+    if (args.size() < 3 || (args.size() - 3) % 2 != 0) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    folianto::authoring::CDExtras extras;
+    extras.password = folianto::Catalogue::Builtin().packagePassword();
+    for (qsizetype i = 3; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--tq"))
+            extras.looseSearchData << args[i + 1];
+        else if (args[i] == QLatin1String("--tqz"))
+            extras.packedSearchData << args[i + 1];
+        else {
+            std::fputs(Usage, stderr);
+            return 2;
+        }
+    }
+    QString error;
+    if (!folianto::authoring::WriteCDLayout(args[1], args[2], extras, &error)) {
+        printError(error);
+        return 1;
+    }
+    return 0;
+}
+
+int package(QStringList args)
+{
+    const bool withText = args.removeAll(QStringLiteral("--mit-text")) > 0;
+    if (args.size() < 3) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    std::vector<folianto::authoring::PackageFile> files;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const int number = folianto::authoring::BuiltVolumeNumber(args[i]);
+        const folianto::Edition* edition = folianto::Catalogue::Builtin().byMajor(number);
+        if (!edition) {
+            printError(QStringLiteral("%1: Bandnummer %2 fehlt im Katalog").arg(args[i]).arg(number));
+            return 1;
+        }
+        for (auto& file : folianto::authoring::SearchDataFiles(args[i], edition->code, withText))
+            files.push_back(std::move(file));
+    }
+    QString error;
+    if (!folianto::authoring::WritePackage(args[1], files, folianto::Catalogue::Builtin().packagePassword(), &error)) {
         printError(error);
         return 1;
     }
@@ -111,6 +170,10 @@ int main(int argc, char** argv)
     }
     if (args.first() == QLatin1String("--synthetic"))
         return synthetic(args);
+    if (args.first() == QLatin1String("--cd"))
+        return cdLayout(args);
+    if (args.first() == QLatin1String("--paket"))
+        return package(args);
     if (args.first() == QLatin1String("--zitate") || args.first() == QLatin1String("--woerterbuch")
         || args.first() == QLatin1String("--kalender") || args.first() == QLatin1String("--hintergruende"))
         return convert(args);

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 // The resource lives in the engine library; a static library needs it pulled in by name.
 static void initCatalogueResource()
 {
@@ -52,6 +54,10 @@ std::optional<Catalogue> Catalogue::FromJson(const QByteArray& json, QString* er
         for (const QJsonValue& first : row.value(QLatin1String("imageDiscs")).toArray())
             edition.imageDiscs.push_back(ToCp1252(first.toString()));
         edition.looseGridPictures = row.value(QLatin1String("looseGridPictures")).toBool();
+        edition.discs = std::max(1, row.value(QLatin1String("discs")).toInt(1));
+        edition.extraImagesMB = std::max(0, row.value(QLatin1String("extraImagesMB")).toInt());
+        edition.facsimile = row.value(QLatin1String("facsimile")).toBool();
+        edition.tablePrefix = row.value(QLatin1String("tablePrefix")).toString();
         QString tableError;
         auto tableSet = ParseTableSet(row.value(QLatin1String("tableSet")), &tableError);
         if (!tableSet) {
@@ -80,7 +86,9 @@ std::optional<Catalogue> Catalogue::FromJson(const QByteArray& json, QString* er
     server.updateBase = serverRow.value(QLatin1String("updateBase")).toString();
     server.controlFile = serverRow.value(QLatin1String("controlFile")).toString();
     server.downloadPage = serverRow.value(QLatin1String("downloadPage")).toString();
-    return Catalogue(std::move(editions), std::move(server));
+    Catalogue catalogue(std::move(editions), std::move(server));
+    catalogue.setPackagePassword(document.object().value(QLatin1String("packagePassword")).toString().toLatin1());
+    return catalogue;
 }
 
 const Catalogue& Catalogue::Builtin()

@@ -47,6 +47,14 @@ struct Edition
     // Volumes of the loose picture layout whose picture lists show the
     // files "Images/1/*.bmp".
     bool looseGridPictures = false;
+    // Installation from disc: the number of discs the volume spans (pictures
+    // of the largest resolution lie on the further ones), the megabytes of
+    // those pictures, the facsimile edition, and the name prefix of the
+    // files of "Tables" that are copied with the volume.
+    int discs = 1;
+    int extraImagesMB = 0;
+    bool facsimile = false;
+    QString tablePrefix;
     std::vector<TableSlot> tableSet;     // the tables of the tables panel, in order
     std::optional<PersonsRule> persons;  // the volume's contribution to the persons table
 };
@@ -82,10 +90,14 @@ public:
     const std::vector<Edition>& editions() const { return m_editions; }
     const Edition* byMajor(int major) const;
     const ServerData& server() const { return m_server; }
+    // The password of the search-information packages (".tqz").
+    const QByteArray& packagePassword() const { return m_packagePassword; }
+    void setPackagePassword(const QByteArray& password) { m_packagePassword = password; }
 
 private:
     std::vector<Edition> m_editions;
     ServerData m_server;
+    QByteArray m_packagePassword;
 };
 
 }

@@ -18,6 +18,7 @@
 #include "windows/CoverLayout.h"
 #include "windows/HintSwitch.h"
 #include "windows/LibBilderFrame.h"
+#include "windows/EigenschaftenForm.h"
 #include "windows/LibInhaltFrame.h"
 #include "windows/LibRegisterFrame.h"
 #include "windows/LibSucheFrame.h"
@@ -36,6 +37,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -133,6 +135,7 @@ void LibForm::createActions()
     connect(m_aboutAction, &QAction::triggered, this, &LibForm::showAbout);
     connect(m_startFromCDAction, &QAction::triggered, this, &LibForm::StartFromCD);
     connect(m_addVolumeAction, &QAction::triggered, this, &LibForm::AddVolume);
+    connect(m_addPackageAction, &QAction::triggered, this, &LibForm::AddPackage);
     connect(m_checkUpdatesAction, &QAction::triggered, this, [this] { checkForUpdates(false); });
     connect(m_optionsAction, &QAction::triggered, this, &LibForm::ShowOptionsDialog);
     // These arrive with the installation dialogs and the help.
@@ -248,15 +251,26 @@ void LibForm::createButtons()
         Band* band = m_baende.At(i);
         if (!band || band->Kind() != 2)
             continue;
-        auto* button = new BandButton(*band, m_coverArea);
-        connect(button, &BandButton::openRequested, this, [this](BandButton* b) { OpenVolume(b->band()); });
-        connect(button, &BandButton::closeRequested, this, [](BandButton* b) {
-            if (QWidget* window = b->window())
-                window->close();
-        });
-        m_buttons.push_back(button);
+        addVolumeButton(*band);
     }
     scheduleLayout();
+}
+
+BandButton* LibForm::addVolumeButton(Band& band)
+{
+    auto* button = new BandButton(band, m_coverArea);
+    connect(button, &BandButton::openRequested, this, [this](BandButton* b) { OpenVolume(b->band()); });
+    connect(button, &BandButton::closeRequested, this, [](BandButton* b) {
+        if (QWidget* window = b->window())
+            window->close();
+    });
+    connect(button, &BandButton::propertiesRequested, this, [this](BandButton* b) {
+        if (m_properties && m_properties(b->band()))
+            RemoveVolume(b->band());
+    });
+    button->show();
+    m_buttons.push_back(button);
+    return button;
 }
 
 void LibForm::showPanel(int index)
@@ -373,7 +387,9 @@ void LibForm::RemoveVolume(Band& band)
         return;
     if (button) {
         m_buttons.erase(std::find(m_buttons.begin(), m_buttons.end(), button));
-        delete button;
+        // The request may come from the button's own menu: it goes once that has returned.
+        button->hide();
+        button->deleteLater();
         scheduleLayout();
     }
     band.Close();
@@ -422,12 +438,63 @@ void LibForm::AddVolume()
         if (!folder.isEmpty())
             m_globals.SetHDPath(folder);
     }
-    if (m_globals.GetHDPath().isEmpty() || !m_installer)
+    if (m_globals.GetHDPath().isEmpty())
+        return;
+    if (m_installWizard) {
+        for (;;) {
+            const WizardResult result = m_installWizard(QString());
+            volumeInstalled(result);
+            if (result.addAnother && result.done)
+                continue;
+            if (result.done && result.openNow) {
+                if (Band* band = m_baende.ByMajor(result.volumeNumber))
+                    OpenVolume(*band);
+            }
+            return;
+        }
+    }
+    if (!m_installer)
         return;
     while (m_installer()) {
     }
     m_baende.ForgetState();
     m_contentsPanel->BuildVolumeNodes();
+}
+
+void LibForm::setInstallWizard(InstallWizardRun wizard)
+{
+    m_installWizard = std::move(wizard);
+    m_addVolumeAction->setEnabled(static_cast<bool>(m_installWizard) || static_cast<bool>(m_installer));
+    m_addPackageAction->setEnabled(static_cast<bool>(m_installWizard));
+}
+
+void LibForm::volumeInstalled(const WizardResult& result)
+{
+    m_baende.ForgetState();
+    if (result.done) {
+        Band* band = m_baende.ByMajor(result.volumeNumber);
+        if (band && band->Kind() == Band::KindText && !buttonOf(*band))
+            addVolumeButton(*band);
+        scheduleLayout();
+    }
+    m_contentsPanel->BuildVolumeNodes();
+}
+
+void LibForm::AddPackage()
+{
+    if (!m_installWizard)
+        return;
+    AskOnce(m_prompts, m_globals.UserData(), QStringLiteral("TQZ"), MakerWebSite + QStringLiteral("/Tessaro4/Datenpakete.htm"));
+    if (!CloseAllVolumes())
+        return;
+    m_panelActions.front()->trigger();
+    const QString file = m_packageChooser ? m_packageChooser()
+                                          : QFileDialog::getOpenFileName(this,
+                                              QStringLiteral("Datenpaket hinzufügen"), m_globals.GetHDPath(),
+                                              QStringLiteral("Folianto Suchinformationen (*.tqz)"));
+    if (file.isEmpty())
+        return;
+    volumeInstalled(m_installWizard(file));
 }
 
 void LibForm::ApplyOptionsToAll()
@@ -466,6 +533,8 @@ void LibForm::StartFromCD()
         if (!m_cdChooser)
             return CDChoice { CDChoice::Root, found.back() };
         const QString chosen = m_cdChooser(found);
+        if (chosen == CDSelectForm::Rescan)
+            return CDChoice { CDChoice::Rescan, {} };
         return chosen.isEmpty() ? CDChoice {} : CDChoice { CDChoice::Root, chosen };
     });
     if (root.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "volume/InstallWizard.h"
+
 #include <QMainWindow>
 
 #include <QPointer>
@@ -46,6 +48,8 @@ using VolumeProperties = std::function<bool(Band& band)>;
 // The installation wizard of "Band hinzufügen"; runs once and returns whether
 // the user wants to add another volume.
 using VolumeInstaller = std::function<bool()>;
+// The installation wizard with its result; in data-package mode when given a package file.
+using InstallWizardRun = std::function<WizardResult(const QString& packageFile)>;
 // Picks one of several discs with volumes for "Von CD starten".
 using CDVolumeChooser = std::function<QString(const QStringList& roots)>;
 // "Auf Updates prüfen", started by the user or automatically.
@@ -69,6 +73,9 @@ public:
     void setVolumeBookmarkJump(VolumeBookmarkJump jump) { m_bookmarkJump = std::move(jump); }
     void setVolumeOptionsApply(VolumeOptionsApply apply) { m_optionsApply = std::move(apply); }
     void setVolumeInstaller(VolumeInstaller installer);
+    void setInstallWizard(InstallWizardRun wizard);
+    // Where "Datenpaket hinzufügen" asks for the package (tests replace the file dialog).
+    void setPackageChooser(std::function<QString()> chooser) { m_packageChooser = std::move(chooser); }
     // Windows of volumes started from CD; without one the volume window factory serves.
     void setCDWindowFactory(VolumeWindowFactory factory) { m_cdWindowFactory = std::move(factory); }
     void setCDVolumeChooser(CDVolumeChooser chooser) { m_cdChooser = std::move(chooser); }
@@ -87,6 +94,8 @@ public:
     bool CloseAllVolumes();
     // "Band hinzufügen": only once every volume window has closed.
     void AddVolume();
+    // "Datenpaket hinzufügen".
+    void AddPackage();
     // "Von CD starten".
     void StartFromCD();
     // Every open volume window, from the cover buttons and from CD, takes the
@@ -131,6 +140,9 @@ private:
     void createMenus();
     void createNavBar();
     void createButtons();
+    BandButton* addVolumeButton(Band& band);
+    // After an installation: the button of a newly installed volume and the refreshed panels.
+    void volumeInstalled(const WizardResult& result);
     // Puts a research panel in the place of its placeholder.
     void replacePanel(int index, QWidget* panel);
     static constexpr int RegisterPanelIndex = 1;
@@ -159,6 +171,8 @@ private:
     VolumeBookmarkJump m_bookmarkJump;
     VolumeOptionsApply m_optionsApply;
     VolumeInstaller m_installer;
+    InstallWizardRun m_installWizard;
+    std::function<QString()> m_packageChooser;
     VolumeWindowFactory m_cdWindowFactory;
     CDVolumeChooser m_cdChooser;
     UpdateChecker m_updateChecker;

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "volume/Baende.h"
 #include "windows/Cursors.h"
+#include "windows/Installation.h"
 #include "windows/LibForm.h"
 #include "windows/PathSelectionForm.h"
 #include "windows/VolumeWindows.h"
@@ -47,6 +48,7 @@ StartedLibrary RunStartup(Globals& globals, const InstallFolderChooser& chooser)
     library.prompts = std::make_unique<WidgetPrompts>(&globals.UserData());
     library.window = std::make_unique<LibForm>(globals, *library.baende, *library.prompts);
     ConnectVolumeWindows(*library.window, globals, *library.prompts);
+    ConnectInstallation(*library.window, globals, *library.baende, *library.prompts);
     return library;
 }
 
