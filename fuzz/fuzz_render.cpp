@@ -2,6 +2,7 @@
 // layout, painting with the real fonts, hit-testing, selection, extraction and
 // the word walk. First byte: options (format version, layout switches, which
 // metrics); the rest: the page's token text.
+#include "display/CodedText.h"
 #include "display/FixedTextMetrics.h"
 #include "display/PageGeometry.h"
 #include "display/PageLayout.h"
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     callbacks.markerColour = [](int atom) { return std::uint8_t(atom % 5); };
     if (options & 128)
         callbacks.filterColour = [](QByteArrayView word, bool, std::uint8_t c) { return std::uint8_t(word.size() % 2 ? c : 3); };
-    const PageLayout layout = LayoutPage(model, metrics, fonts, geometry, layoutOptions, callbacks);
+    PageLayout layout = LayoutPage(model, metrics, fonts, geometry, layoutOptions, callbacks);
     if (layout.atomCount() != model.AtomCount())
         std::abort();
 
