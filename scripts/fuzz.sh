@@ -18,10 +18,7 @@ work=${FOLIANTO_FUZZ_DIR:-$HOME/.cache/folianto-fuzz}
 jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 mkdir -p "$work"
 
-if ! command -v clang++ >/dev/null; then
-  echo "fuzz: clang++ is missing (apt-get install clang)" >&2
-  exit 1
-fi
+FOLIANTO_SETUP_FUZZ=1 bash scripts/setup.sh || exit 1
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIANTO_FUZZ=ON \
   ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null || exit 1

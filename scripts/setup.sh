@@ -15,6 +15,11 @@ packages=(
   xvfb xauth
   openssl ca-certificates
 )
+# Fuzzing (scripts/fuzz.sh) only: clang with libFuzzer. The test command replays
+# the fuzzing fixtures without it.
+if [ "${FOLIANTO_SETUP_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
