@@ -44,10 +44,32 @@ def conversion_file(words, pages):
     return header + b"\0" * 32 + pool + table + page_data + page_table
 
 
+def page_text_file(version, texts, new_format=True):
+    count = len(texts)
+    if new_format:
+        head = struct.pack("<iii", 1647820, version, count)
+        offset = 12 + 4 * count
+    else:
+        head = struct.pack("<i", count)
+        offset = 4 + 4 * count
+    records = b""
+    for text in texts:
+        head += struct.pack("<i", offset)
+        record = struct.pack("<HHH", len(text), 50, 20) + text if new_format else struct.pack("<H", len(text)) + text
+        records += record
+        offset += len(record)
+    return head + records
+
+
 def hand(outdir):
     page = word(b"Haus-") + bytes([21, 139]) + word(b"es") + bytes([27, 164, 1, 4]) + b"z." + bytes([4, 182]) \
         + bytes([135, 1]) + b"k" + bytes([129, 0, 171, 0]) + word(b"ab") + bytes([10, 1, 0, 2, 0, 1]) + b"p" \
         + bytes([136, 120]) + word(b"Zuc-") + bytes([172]) + word(b"ker") + bytes([140, 3])
+    second = bytes([10, 1, 0, 2, 0, 1]) + b"p" + bytes([136, 120]) + bytes([1, 0x84]) + b"Zuc-" + bytes([172]) \
+        + word(b"ker") + bytes([140]) + word(b"x") + bytes([3])
+    put(outdir, "page_text", "format3", page_text_file(3, [page, second]))
+    put(outdir, "page_text", "format4", page_text_file(4, [page, b"\x03", second]))
+    put(outdir, "page_text", "old-format", page_text_file(1, [word(b"alt") + bytes([3])], new_format=False))
     for options in (0x03, 0x1B, 0x7B, 0xF3):
         put(outdir, "render", "page-%02x" % options, bytes([options]) + page)
     put(outdir, "contents", "tree", b"Titel\r A\r  A1\r  A2\r B\r\n C\r\n" + SEP + b"1\r\n2\r\n3\r\n5\r\n8\r\n9\r\n")

@@ -52,7 +52,8 @@ run_one() {
   mkdir -p "$work/corpus/$h" "$work/crashes/$h" "$work/logs"
   local dict=()
   [ -f "$source_dir/fuzz/dict/$h.dict" ] && dict=(-dict="$source_dir/fuzz/dict/$h.dict")
-  local inputs=("$work/corpus/$h" "$source_dir/tests/fixtures/fuzz/$h")
+  local inputs=("$work/corpus/$h")
+  [ -d "$source_dir/tests/fixtures/fuzz/$h" ] && inputs+=("$source_dir/tests/fixtures/fuzz/$h")
   [ -d "$work/seeds/$h" ] && inputs+=("$work/seeds/$h")
   local log="$work/logs/$h.log"
   ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:$([ -n "${ASAN_OPTIONS:-}" ] && echo "$ASAN_OPTIONS")" \
