@@ -72,6 +72,10 @@ def hand(outdir):
     put(outdir, "page_text", "old-format", page_text_file(1, [word(b"alt") + bytes([3])], new_format=False))
     for options in (0x03, 0x1B, 0x7B, 0xF3):
         put(outdir, "render", "page-%02x" % options, bytes([options]) + page)
+    # Hand-made frames only: the full sets come from the seed volume.
+    put(outdir, "volume_index", "frame", SEP.join([b"[Default]\r\nCDMajor=5\r\n[Tags]\r\nt0=Autor\r\n",
+        struct.pack("<4i", 3, 0, 0, 0), b"\0haus\0", b"", struct.pack("<ii", 1, 2), b"", b"\x00haus"]))
+    put(outdir, "image_library", "frame", struct.pack("<8i", 224, 1, 0, 0, 0, 0, 0, 0) + b"bild.jpg".ljust(95, b"\0"))
     put(outdir, "contents", "tree", b"Titel\r A\r  A1\r  A2\r B\r\n C\r\n" + SEP + b"1\r\n2\r\n3\r\n5\r\n8\r\n9\r\n")
     put(outdir, "contents", "tree-without-dka", b"T\r A \r\r B\n\n C\r\n")
     put(outdir, "html_store", "store", b"start|0\t20\r\nzwei|20\t5\r\n" + SEP + b"<html>eins</html>   zwei!")
