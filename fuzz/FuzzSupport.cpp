@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
-#include <memory>
 
 namespace folianto::fuzz {
 
@@ -66,20 +65,19 @@ char name[] = "folianto-fuzz";
 char* argv[] = { name, nullptr };
 }
 
+// The application object is made in the static's own initialisation, so that
+// it is destroyed at exit before the globals Qt set up while making it.
 void EnsureGuiApplication()
 {
-    static std::unique_ptr<QGuiApplication> app;
-    if (!app) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
 }
 
 void EnsureCoreApplication()
 {
-    static std::unique_ptr<QCoreApplication> app;
-    if (!app && !QCoreApplication::instance())
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    if (QCoreApplication::instance())
+        return;
+    static QCoreApplication app(argc, argv);
 }
 
 }
