@@ -65,19 +65,20 @@ char name[] = "folianto-fuzz";
 char* argv[] = { name, nullptr };
 }
 
-// The application object is made in the static's own initialisation, so that
-// it is destroyed at exit before the globals Qt set up while making it.
+// The application object lives as long as the process and is never destroyed:
+// at exit, after the harness's own statics (fonts, metrics) and Qt's globals
+// have gone in an order no one controls, its destructor would read freed state.
 void EnsureGuiApplication()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    [[maybe_unused]] static QGuiApplication* const app = new QGuiApplication(argc, argv);
 }
 
 void EnsureCoreApplication()
 {
     if (QCoreApplication::instance())
         return;
-    static QCoreApplication app(argc, argv);
+    [[maybe_unused]] static QCoreApplication* const app = new QCoreApplication(argc, argv);
 }
 
 }
