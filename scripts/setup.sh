@@ -21,6 +21,11 @@ packages=(
   desktop-file-utils appstream librsvg2-bin libgtk-3-bin man-db libxml2-utils file shared-mime-info
   poppler-utils
 )
+# Fuzzing (scripts/fuzz.sh) only: clang with libFuzzer. The test command replays
+# the fuzzing fixtures without it.
+if [ "${FOLIANTO_SETUP_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
