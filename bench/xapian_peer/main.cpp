@@ -261,8 +261,20 @@ bool compareOn(const QString& volumeFolder, int runs)
                      ++t)
                     expanded.push_back(*t);
             }
-            const Xapian::MSet matches = matchingPages();
             xapianHits = 0;
+            if (query.kind == PeerKind::Word || query.kind == PeerKind::Prefix) {
+                // A word's pages are its posting list: each page's positions
+                // are read from there, no matching set is needed.
+                const std::vector<std::string>& terms = query.kind == PeerKind::Word ? query.terms : expanded;
+                for (const std::string& term : terms) {
+                    for (Xapian::PostingIterator it = db.postlist_begin(term); it != db.postlist_end(term); ++it) {
+                        for (Xapian::PositionIterator p = it.positionlist_begin(); p != it.positionlist_end(); ++p)
+                            ++xapianHits;
+                    }
+                }
+                return;
+            }
+            const Xapian::MSet matches = matchingPages();
             for (Xapian::MSetIterator it = matches.begin(); it != matches.end(); ++it)
                 xapianHits += hitsOnPage(db, *it, query, expanded, a, b);
         };

@@ -756,13 +756,18 @@ SearchStart Index::StartSearch(const SearchRequest& request, const SearchCallbac
     search->m_singleWord = isSingleWord(root);
     // A word followed by one more word, or "&" one more word: the first word
     // is the first operand (tested by the scan), the second settles the hit.
-    if (root.IsLeaf() && root.Infos && root.Next && isSingleWord(*root.Next) && search->m_firstLeaf == root.Infos.get()) {
-        if (root.Op == opFollow) {
+    // A group with nothing after it ends where its chain ends: look inside.
+    const Node* chain = &root;
+    while (chain->Group && (!chain->Next || chain->Op == opNone))
+        chain = chain->Group.get();
+    if (chain->IsLeaf() && chain->Infos && chain->Next && isSingleWord(*chain->Next)
+        && search->m_firstLeaf == chain->Infos.get()) {
+        if (chain->Op == opFollow) {
             search->m_shape = Search::Shape::Phrase;
-            search->m_secondWord = root.Next->Infos.get();
-        } else if (root.Op == opAnd) {
+            search->m_secondWord = chain->Next->Infos.get();
+        } else if (chain->Op == opAnd) {
             search->m_shape = Search::Shape::Near;
-            search->m_secondWord = root.Next->Infos.get();
+            search->m_secondWord = chain->Next->Infos.get();
         }
     }
     // A first operand of one word: its tokens are the one value (case aside),
