@@ -641,12 +641,16 @@ bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit
 
 // The positions of the tokens a word set accepts (case aside): one word's own
 // list, or the lists of a few words merged. False when the set takes every
-// word or too many tokens to merge for less than a scan.
+// word, holds a word too rare to be listed, or too many tokens to merge for
+// less than a scan.
 bool Search::positionsOf(const SingleWordInfos& infos, std::span<const std::uint32_t>& out)
 {
     if (infos.Every())
         return false;
     const std::span<const std::uint32_t> ids = infos.Ids();
+    // A word too rare to be listed: its few pages are scanned.
+    if (!std::all_of(ids.begin(), ids.end(), [&](std::uint32_t id) { return m_positions->Listed(id); }))
+        return false;
     if (ids.size() == 1) {
         out = m_positions->Of(ids[0]);
         return true;

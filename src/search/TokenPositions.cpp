@@ -35,34 +35,52 @@ std::unique_ptr<TokenPositions> TokenPositions::Build(const IndexSource& source,
         return true;
     };
 
-    // First the number of tokens of every id, then each token into its place.
-    std::vector<std::uint32_t>& starts = result->m_starts;
-    starts.assign(static_cast<std::size_t>(slotCount) + 2, 0);
+    // First the number of tokens of every id, then each token of a listed id
+    // into its place.
+    result->m_slotCount = slotTotal;
+    std::vector<std::uint32_t> place(static_cast<std::size_t>(slotCount) + 1, 0);
     std::uint32_t markers = 0;
     const bool counted = walk([&](int, std::uint32_t token) {
         const std::uint32_t id = IndexToken::WordId(token);
         if (IndexToken::IsMarker(token))
             ++markers;
         else if (id >= 1 && id <= slotCount)
-            ++starts[id + 1];
+            ++place[id];
     });
     if (!counted)
         return nullptr;
-    for (std::size_t i = 1; i < starts.size(); ++i)
-        starts[i] += starts[i - 1];
-    result->m_words.resize(starts.back());
+    constexpr std::uint32_t NotListed = UINT32_MAX;
+    std::uint32_t listedTokens = 0;
+    for (std::uint32_t id = 1; id <= slotCount; ++id) {
+        const std::uint32_t count = place[id];
+        if (count < MinListed) {
+            place[id] = NotListed;
+            continue;
+        }
+        result->m_ids.push_back(id);
+        result->m_starts.push_back(listedTokens);
+        place[id] = listedTokens;
+        listedTokens += count;
+    }
+    result->m_starts.push_back(listedTokens);
+    result->m_words.resize(listedTokens);
     result->m_markers.reserve(markers);
-    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
     const bool placed = walk([&](int t, std::uint32_t token) {
         const std::uint32_t id = IndexToken::WordId(token);
         if (IndexToken::IsMarker(token))
             result->m_markers.push_back(static_cast<std::uint32_t>(t));
-        else if (id >= 1 && id <= slotCount)
-            result->m_words[next[id]++] = static_cast<std::uint32_t>(t);
+        else if (id >= 1 && id <= slotCount && place[id] != NotListed)
+            result->m_words[place[id]++] = static_cast<std::uint32_t>(t);
     });
     if (!placed)
         return nullptr;
     return result;
+}
+
+std::size_t TokenPositions::find(std::uint32_t wordId) const
+{
+    const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), wordId);
+    return it != m_ids.end() && *it == wordId ? static_cast<std::size_t>(it - m_ids.begin()) : m_ids.size();
 }
 
 bool TokenPositions::MarkerFree(int first, int last) const
@@ -77,7 +95,7 @@ bool TokenPositions::MarkerFree(int first, int last) const
 
 qint64 TokenPositions::ByteSize() const
 {
-    return static_cast<qint64>(m_starts.size() + m_words.size() + m_markers.size()) * 4;
+    return static_cast<qint64>(m_ids.size() + m_starts.size() + m_words.size() + m_markers.size()) * 4;
 }
 
 }

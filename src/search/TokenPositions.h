@@ -10,27 +10,35 @@
 
 namespace folianto {
 
-// Where every word of an index stands: for each word id the ascending numbers
-// of the tokens that hold it, and the numbers of all marker tokens. Built from
-// the index's own token stream (as the searches read it), so it can never
-// disagree with the tokens; it only spares a search the scan of every token of
-// its candidate pages. Four bytes per token, plus four per word id.
+// Where the words of an index stand: for each word id that occurs at least
+// MinListed times the ascending numbers of the tokens that hold it, and the
+// numbers of all marker tokens. Built from the index's own token stream (as
+// the searches read it), so it can never disagree with the tokens; it only
+// spares a search the scan of every token of its candidate pages. The rarer
+// words are left out (their few pages are scanned at once), which keeps the
+// whole within four bytes per token: every listed token takes four, a listed
+// word eight more.
 class TokenPositions
 {
 public:
+    static constexpr std::uint32_t MinListed = 4;
+
     // Reads tokens 1..tokenCount through `source`; nothing when `stop` was
     // requested before the end or the stream cannot be read.
     static std::unique_ptr<TokenPositions> Build(
         const IndexSource& source, int tokenCount, std::stop_token stop = {});
 
     int TokenCount() const { return m_tokenCount; }
-    int SlotCount() const { return static_cast<int>(m_starts.size()) - 2; }
-    // The tokens holding word id `wordId` (1..SlotCount()); empty otherwise.
+    int SlotCount() const { return m_slotCount; }
+    // Whether the word's tokens are listed (it occurs MinListed times or more).
+    bool Listed(std::uint32_t wordId) const { return find(wordId) < m_ids.size(); }
+    // The tokens holding word id `wordId`; empty for a word not listed.
     std::span<const std::uint32_t> Of(std::uint32_t wordId) const
     {
-        if (wordId < 1 || wordId > static_cast<std::uint32_t>(SlotCount()))
+        const std::size_t k = find(wordId);
+        if (k >= m_ids.size())
             return {};
-        return std::span<const std::uint32_t>(m_words).subspan(m_starts[wordId], m_starts[wordId + 1] - m_starts[wordId]);
+        return std::span<const std::uint32_t>(m_words).subspan(m_starts[k], m_starts[k + 1] - m_starts[k]);
     }
     // The marker tokens (region ends and plain markers). A token of an id
     // outside 1..SlotCount() is in no list: a word no search word accepts.
@@ -40,8 +48,12 @@ public:
     qint64 ByteSize() const;
 
 private:
+    std::size_t find(std::uint32_t wordId) const;
+
     int m_tokenCount = 0;
-    std::vector<std::uint32_t> m_starts;  // SlotCount() + 2 entries into m_words
+    int m_slotCount = 0;
+    std::vector<std::uint32_t> m_ids;     // the listed word ids, ascending
+    std::vector<std::uint32_t> m_starts;  // m_ids.size() + 1 entries into m_words
     std::vector<std::uint32_t> m_words;   // word tokens, grouped by id
     std::vector<std::uint32_t> m_markers; // marker tokens, ascending
 };

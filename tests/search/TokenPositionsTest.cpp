@@ -19,13 +19,14 @@ std::vector<std::uint32_t> listOf(std::span<const std::uint32_t> span)
 
 }
 
-// Every word's tokens in text order, whatever their case, and every marker
-// (region ends and plain markers) in a list of its own.
+// The tokens of every word that occurs often enough, in text order, whatever
+// their case; every marker (region ends and plain markers) in a list of its
+// own; rarer words in no list.
 TEST(TokenPositions, ListEveryWordsTokensAndTheMarkers)
 {
     SearchVolumeBuilder builder;
     builder.Words("haus maus").Open(1).Word("Haus").Close(1).EndPage();
-    builder.Marker().Words("maus haus").EndPage();
+    builder.Marker().Words("maus haus haus").EndPage();
     const MemoryIndexSource source = builder.Source(true);
     const int tokens = source.PageStart(source.PageCount() + 1) - 1;
     std::vector<std::uint32_t> stream(static_cast<std::size_t>(tokens));
@@ -49,10 +50,14 @@ TEST(TokenPositions, ListEveryWordsTokensAndTheMarkers)
         else if (IndexToken::WordId(token) == maus)
             mausAt.push_back(static_cast<std::uint32_t>(t));
     }
-    EXPECT_EQ(hausAt.size(), 3u);
+    EXPECT_EQ(hausAt.size(), 4u);
+    EXPECT_EQ(mausAt.size(), 2u);
     EXPECT_EQ(markers.size(), 3u);
+    static_assert(TokenPositions::MinListed == 4);
+    EXPECT_TRUE(positions->Listed(haus));
     EXPECT_EQ(listOf(positions->Of(haus)), hausAt);
-    EXPECT_EQ(listOf(positions->Of(maus)), mausAt);
+    EXPECT_FALSE(positions->Listed(maus));
+    EXPECT_TRUE(positions->Of(maus).empty());
     EXPECT_EQ(listOf(positions->Markers()), markers);
     EXPECT_TRUE(positions->Of(0).empty());
     EXPECT_TRUE(positions->Of(static_cast<std::uint32_t>(source.SlotCount()) + 1).empty());
