@@ -21,7 +21,7 @@ namespace folianto {
 class TokenPositions
 {
 public:
-    static constexpr std::uint32_t MinListed = 4;
+    static constexpr std::uint32_t MinListed = 10;
 
     // Reads tokens 1..tokenCount through `source`; nothing when `stop` was
     // requested before the end or the stream cannot be read.

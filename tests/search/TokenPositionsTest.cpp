@@ -26,7 +26,7 @@ TEST(TokenPositions, ListEveryWordsTokensAndTheMarkers)
 {
     SearchVolumeBuilder builder;
     builder.Words("haus maus").Open(1).Word("Haus").Close(1).EndPage();
-    builder.Marker().Words("maus haus haus").EndPage();
+    builder.Marker().Words("maus haus haus haus haus haus haus haus haus").EndPage();
     const MemoryIndexSource source = builder.Source(true);
     const int tokens = source.PageStart(source.PageCount() + 1) - 1;
     std::vector<std::uint32_t> stream(static_cast<std::size_t>(tokens));
@@ -50,10 +50,10 @@ TEST(TokenPositions, ListEveryWordsTokensAndTheMarkers)
         else if (IndexToken::WordId(token) == maus)
             mausAt.push_back(static_cast<std::uint32_t>(t));
     }
-    EXPECT_EQ(hausAt.size(), 4u);
+    EXPECT_EQ(hausAt.size(), 10u);
     EXPECT_EQ(mausAt.size(), 2u);
     EXPECT_EQ(markers.size(), 3u);
-    static_assert(TokenPositions::MinListed == 4);
+    static_assert(TokenPositions::MinListed == 10);
     EXPECT_TRUE(positions->Listed(haus));
     EXPECT_EQ(listOf(positions->Of(haus)), hausAt);
     EXPECT_FALSE(positions->Listed(maus));
