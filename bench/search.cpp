@@ -22,6 +22,11 @@ struct Volume
 {
     std::shared_ptr<const IndexFileSource> source;
     std::unique_ptr<Index> index;
+    // The same index opened once more and never given word positions: every
+    // search scans the tokens of its candidate pages, as the first searches of
+    // a volume do while the positions are being built.
+    std::shared_ptr<const IndexFileSource> scanSource;
+    std::unique_ptr<Index> scanIndex;
     QueryWords words;
 };
 
@@ -36,6 +41,11 @@ const Volume* volume()
         if (!v->source->Available())
             return nullptr;
         v->index = std::make_unique<Index>(v->source);
+        v->source->PreparePositions();
+        v->scanSource = std::make_shared<const IndexFileSource>(
+            VolumeFolder(syntheticFolder()), QStringLiteral("Data/Index"), QStringList { QStringLiteral("Titel") }, true);
+        v->scanSource->DisablePositions();
+        v->scanIndex = std::make_unique<Index>(v->scanSource);
         v->words = pickQueryWords(v->source->Files());
         return v;
     }();
@@ -56,7 +66,7 @@ qint64 allHits(const Index& index, const SearchRequest& request)
 
 enum class Query { Rare, Common, Phrase, Near, Prefix, Tolerant };
 
-void BM_Search(benchmark::State& state, Query query)
+void BM_Search(benchmark::State& state, Query query, bool scan = false)
 {
     const Volume* v = volume();
     if (!v) {
@@ -87,8 +97,9 @@ void BM_Search(benchmark::State& state, Query query)
         break;
     }
     qint64 hits = 0;
+    const Index& index = scan ? *v->scanIndex : *v->index;
     for (auto _ : state)
-        hits = allHits(*v->index, request);
+        hits = allHits(index, request);
     state.SetLabel(request.expression.toStdString());
     state.counters["hits"] = static_cast<double>(hits);
 }
@@ -98,6 +109,11 @@ BENCHMARK_CAPTURE(BM_Search, PhraseOfCommonWords, Query::Phrase)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_Search, AndWithinDistance20, Query::Near)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, PrefixHaus, Query::Prefix)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, TolerantMeier, Query::Tolerant)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, RareWordScan, Query::Rare, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, CommonWordCountScan, Query::Common, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, PhraseOfCommonWordsScan, Query::Phrase, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, AndWithinDistance20Scan, Query::Near, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, PrefixHausScan, Query::Prefix, true)->Unit(benchmark::kMillisecond);
 
 // Opening each volume and searching it, the volumes in parallel as the library
 // window and the command line do.

@@ -1,12 +1,15 @@
 // The peer comparison: the same page texts indexed with Xapian (each screen
 // page one document, its words lower case with their positions) and the same
-// queries run on both engines in one run. Prints one table: our time to deliver
-// every hit, Xapian's time to deliver every matching page, and their ratio.
+// queries run on both engines in one run. Prints one table per volume: our time
+// to deliver every hit; Xapian's time to deliver every matching page; Xapian's
+// time to deliver every hit (the positions read from its position lists of each
+// matching page, phrase and NEAR hits worked out from them by our hit rule);
+// and both ratios.
 //
-//   xapian_peer [VOLUME] [--runs N]
+//   xapian_peer [VOLUME ...] [--runs N]
 //
 // Without VOLUME the synthetic volume of the benchmarks is used (built into the
-// build tree when missing). Xapian's database is built once beside the volume.
+// build tree when missing). Xapian's database is built once beside each volume.
 // Xapian's headers must come before Qt's (Qt defines "slots" and friends).
 #include <xapian.h>
 
@@ -15,6 +18,7 @@
 #include "app/Cp1252.h"
 #include "search/Index.h"
 #include "search/IndexFileSource.h"
+#include "search/TokenPositions.h"
 #include "volume/Band.h"
 
 #include <QCoreApplication>
@@ -23,6 +27,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,13 +74,68 @@ void buildXapian(const IndexFiles& index, const std::string& path)
     std::fprintf(stderr, "Xapian database built in %.1f s\n", timer.elapsed() / 1000.0);
 }
 
+enum class PeerKind { Word, Phrase, Near, Prefix };
+
 struct PeerQuery
 {
     const char* name;
     QByteArray ours;
     int distance = 0;
     Xapian::Query xapian;
+    PeerKind kind = PeerKind::Word;
+    std::vector<std::string> terms; // Word: one; Phrase, Near: two; Prefix: the prefix
 };
+
+// The positions of `term` on page `doc`, ascending (1-based, words only).
+void positionsOf(const Xapian::Database& db, Xapian::docid doc, const std::string& term, std::vector<Xapian::termpos>& out)
+{
+    out.clear();
+    for (Xapian::PositionIterator it = db.positionlist_begin(doc, term); it != db.positionlist_end(doc, term); ++it)
+        out.push_back(*it);
+}
+
+// Every hit as our engine defines it, from Xapian's position lists: a word hit
+// per position; a phrase hit where the second word follows the first; a NEAR
+// hit for every position of the first word that has the second within
+// `distance` words before it or within `distance` words after it (itself
+// included). Xapian's documents are pages, so nothing reaches across a page edge.
+std::int64_t hitsOnPage(const Xapian::Database& db, Xapian::docid doc, const PeerQuery& query,
+    const std::vector<std::string>& expanded, std::vector<Xapian::termpos>& a, std::vector<Xapian::termpos>& b)
+{
+    switch (query.kind) {
+    case PeerKind::Word:
+        positionsOf(db, doc, query.terms[0], a);
+        return static_cast<std::int64_t>(a.size());
+    case PeerKind::Prefix: {
+        std::int64_t hits = 0;
+        for (const std::string& term : expanded) {
+            positionsOf(db, doc, term, a);
+            hits += static_cast<std::int64_t>(a.size());
+        }
+        return hits;
+    }
+    case PeerKind::Phrase:
+    case PeerKind::Near: {
+        positionsOf(db, doc, query.terms[0], a);
+        positionsOf(db, doc, query.terms[1], b);
+        // A phrase needs the second word at p + 1, NEAR anywhere in p - d .. p + d.
+        const bool phrase = query.kind == PeerKind::Phrase;
+        const auto d = static_cast<Xapian::termpos>(query.distance);
+        std::int64_t hits = 0;
+        std::size_t j = 0;
+        for (const Xapian::termpos p : a) {
+            const Xapian::termpos low = phrase ? p + 1 : (p > d ? p - d : 0);
+            const Xapian::termpos high = phrase ? p + 1 : p + d;
+            while (j < b.size() && b[j] < low)
+                ++j;
+            if (j < b.size() && b[j] <= high)
+                ++hits;
+        }
+        return hits;
+    }
+    }
+    return 0;
+}
 
 template <typename F>
 double bestMs(int runs, F&& run)
@@ -90,34 +150,31 @@ double bestMs(int runs, F&& run)
     return best;
 }
 
-}
-
-int main(int argc, char** argv)
+// Compares both engines on one volume; false when its index cannot be read.
+bool compareOn(const QString& volumeFolder, int runs)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    int runs = 5;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < args.size()) {
-        runs = std::max(1, args[at + 1].toInt());
-        args.remove(at, 2);
-    }
-    QString volume = args.value(0);
-    if (volume.isEmpty()) {
-        if (!ensureSyntheticVolume()) {
-            std::fprintf(stderr, "synthetic volume missing (word list /usr/share/dict/ngerman?)\n");
-            return 1;
-        }
-        volume = syntheticFolder();
-    }
-    volume = QFileInfo(volume).absoluteFilePath();
+    const QString volume = QFileInfo(volumeFolder).absoluteFilePath();
     Band band(volume);
     const std::shared_ptr<const Index> index = band.SearchIndex();
-    const auto* source = dynamic_cast<const IndexFileSource*>(&index->Source());
-    if (!index->Available() || !source) {
+    const auto* source = index ? dynamic_cast<const IndexFileSource*>(&index->Source()) : nullptr;
+    if (!index || !index->Available() || !source) {
         std::fprintf(stderr, "Index liegt nicht vor: %s\n", qPrintable(volume));
-        return 1;
+        return false;
     }
     const IndexFiles& files = source->Files();
+    {
+        // The word positions are built on a thread of their own on the first
+        // search; here they are built first, so that every run uses them.
+        QElapsedTimer timer;
+        timer.start();
+        const std::shared_ptr<const TokenPositions> positions = source->PreparePositions();
+        if (positions) {
+            std::printf("Word positions built in %.3f s: %.2f bytes per token (%lld tokens)\n",
+                static_cast<double>(timer.nsecsElapsed()) / 1e9,
+                static_cast<double>(positions->ByteSize()) / std::max(1, positions->TokenCount()),
+                static_cast<long long>(positions->TokenCount()));
+        }
+    }
 
     const std::string xapianPath = (volume + QStringLiteral("-xapian")).toStdString();
     if (!QFileInfo::exists(QString::fromStdString(xapianPath) + QStringLiteral("/iamglass")))
@@ -135,31 +192,33 @@ int main(int argc, char** argv)
     const std::string rare = utf8(words.rare);
     const std::vector<std::string> pair { common, second };
     const std::vector<PeerQuery> queries {
-        { "exact word (rare)", words.rare, 0, Xapian::Query(rare) },
-        { "exact word (common)", words.common, 0, Xapian::Query(common) },
+        { "exact word (rare)", words.rare, 0, Xapian::Query(rare), PeerKind::Word, { rare } },
+        { "exact word (common)", words.common, 0, Xapian::Query(common), PeerKind::Word, { common } },
         { "phrase of two common words", words.common + ' ' + words.second, 0,
-            Xapian::Query(Xapian::Query::OP_PHRASE, pair.begin(), pair.end(), 2) },
+            Xapian::Query(Xapian::Query::OP_PHRASE, pair.begin(), pair.end(), 2), PeerKind::Phrase, pair },
         { "a&b within 20 words (NEAR)", words.common + '&' + words.second, 20,
-            Xapian::Query(Xapian::Query::OP_NEAR, pair.begin(), pair.end(), 21) },
-        { "prefix haus*", "haus*", 0, Xapian::Query(Xapian::Query::OP_WILDCARD, "haus") },
+            Xapian::Query(Xapian::Query::OP_NEAR, pair.begin(), pair.end(), 21), PeerKind::Near, pair },
+        { "prefix haus*", "haus*", 0, Xapian::Query(Xapian::Query::OP_WILDCARD, "haus"), PeerKind::Prefix,
+            { "haus" } },
     };
 
     std::printf("Volume: %s (%d pages)\n", qPrintable(volume), files.PageCount());
-    std::printf("Best of %d runs each, after one warm-up run.\n\n", runs);
+    std::printf("Best of %d runs each, after one warm-up run; both engines measured in turn in the same run.\n\n", runs);
     // Columns are padded by characters, not bytes: the words may hold umlauts.
     const auto cell = [](const QString& text, int width, bool right) {
         return (right ? text.rightJustified(width) : text.leftJustified(width)).toStdString();
     };
     const auto row = [&](const QStringList& cells) {
-        static const int widths[] = { 28, 36, 10, 10, 12, 10, 7 };
+        static const int widths[] = { 27, 24, 9, 9, 8, 9, 9, 9, 7, 7 };
         std::string line = "|";
         for (qsizetype i = 0; i < cells.size(); ++i)
             line += ' ' + cell(cells[i], widths[i], i >= 2) + " |";
         std::printf("%s\n", line.c_str());
     };
-    row({ "query", "expression", "our hits", "ours ms", "Xapian pages", "Xapian ms", "ratio" });
-    row({ QString(28, '-'), QString(36, '-'), QString(10, '-'), QString(10, '-'), QString(12, '-'), QString(10, '-'),
-        QString(7, '-') });
+    row({ "query", "expression", "our hits", "ours ms", "X pages", "X pg ms", "X hits", "X hit ms", "r pages",
+        "r hits" });
+    row({ QString(27, '-'), QString(24, '-'), QString(9, '-'), QString(9, '-'), QString(8, '-'), QString(9, '-'),
+        QString(9, '-'), QString(9, '-'), QString(7, '-'), QString(7, '-') });
     for (const PeerQuery& query : queries) {
         SearchRequest request;
         request.expression = query.ours;
@@ -172,13 +231,16 @@ int main(int argc, char** argv)
             while (start.search && start.search->NextHit(nullptr, 0, hit))
                 ++ourHits;
         };
-        Xapian::doccount pages = 0;
-        const auto runXapian = [&] {
+        const auto matchingPages = [&] {
             Xapian::Enquire enquire(db);
             enquire.set_query(query.xapian);
             enquire.set_weighting_scheme(Xapian::BoolWeight());
             enquire.set_docid_order(Xapian::Enquire::ASCENDING);
-            const Xapian::MSet matches = enquire.get_mset(0, db.get_doccount());
+            return enquire.get_mset(0, db.get_doccount());
+        };
+        Xapian::doccount pages = 0;
+        const auto runXapianPages = [&] {
+            const Xapian::MSet matches = matchingPages();
             pages = 0;
             Xapian::docid last = 0;
             for (Xapian::MSetIterator it = matches.begin(); it != matches.end(); ++it) {
@@ -187,14 +249,80 @@ int main(int argc, char** argv)
             }
             (void)last;
         };
+        std::int64_t xapianHits = 0;
+        std::vector<Xapian::termpos> a;
+        std::vector<Xapian::termpos> b;
+        const auto runXapianHits = [&] {
+            // Wildcard terms are expanded once per search, as Xapian's own
+            // wildcard query does.
+            std::vector<std::string> expanded;
+            if (query.kind == PeerKind::Prefix) {
+                for (Xapian::TermIterator t = db.allterms_begin(query.terms[0]); t != db.allterms_end(query.terms[0]);
+                     ++t)
+                    expanded.push_back(*t);
+            }
+            xapianHits = 0;
+            if (query.kind == PeerKind::Word || query.kind == PeerKind::Prefix) {
+                // A word's pages are its posting list: each page's positions
+                // are read from there, no matching set is needed.
+                const std::vector<std::string>& terms = query.kind == PeerKind::Word ? query.terms : expanded;
+                for (const std::string& term : terms) {
+                    for (Xapian::PostingIterator it = db.postlist_begin(term); it != db.postlist_end(term); ++it) {
+                        for (Xapian::PositionIterator p = it.positionlist_begin(); p != it.positionlist_end(); ++p)
+                            ++xapianHits;
+                    }
+                }
+                return;
+            }
+            const Xapian::MSet matches = matchingPages();
+            for (Xapian::MSetIterator it = matches.begin(); it != matches.end(); ++it)
+                xapianHits += hitsOnPage(db, *it, query, expanded, a, b);
+        };
         runOurs();
-        runXapian();
+        runXapianPages();
+        runXapianHits();
         const double ours = bestMs(runs, runOurs);
-        const double peer = bestMs(runs, runXapian);
+        const double peerPages = bestMs(runs, runXapianPages);
+        const double peerHits = bestMs(runs, runXapianHits);
+        const auto ratio = [&](double peer) { return QString::number(peer > 0 ? ours / peer : 0.0, 'f', 2); };
         row({ QString::fromLatin1(query.name), FromCp1252(query.ours), QString::number(ourHits),
-            QString::number(ours, 'f', 3), QString::number(pages), QString::number(peer, 'f', 3),
-            QString::number(peer > 0 ? ours / peer : 0.0, 'f', 1) });
+            QString::number(ours, 'f', 3), QString::number(pages), QString::number(peerPages, 'f', 3),
+            QString::number(xapianHits), QString::number(peerHits, 'f', 3), ratio(peerPages), ratio(peerHits) });
     }
-    std::printf("\nratio = ours / Xapian. Ours delivers every hit (page and word number); Xapian every matching page.\n");
-    return 0;
+    std::printf("\nOurs delivers every hit (page and word number). X pages: Xapian delivers every matching page;\n"
+                "X hits: Xapian delivers every hit, read from the position lists of the matching pages.\n"
+                "r pages, r hits = ours / Xapian; below 1 ours is faster.\n\n");
+    return true;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int runs = 5;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < args.size()) {
+        runs = std::max(1, args[at + 1].toInt());
+        args.remove(at, 2);
+    }
+    if (args.isEmpty()) {
+        if (!ensureSyntheticVolume()) {
+            std::fprintf(stderr, "synthetic volume missing (word list /usr/share/dict/ngerman?)\n");
+            return 1;
+        }
+        args.append(syntheticFolder());
+    }
+    bool ok = true;
+    for (const QString& volume : args) {
+        // The synthetic volume named explicitly is built as well when missing.
+        if (QFileInfo(volume).absoluteFilePath() == QFileInfo(syntheticFolder()).absoluteFilePath()
+            && !ensureSyntheticVolume()) {
+            std::fprintf(stderr, "synthetic volume missing (word list /usr/share/dict/ngerman?)\n");
+            ok = false;
+            continue;
+        }
+        ok = compareOn(volume, runs) && ok;
+    }
+    return ok ? 0 : 1;
 }

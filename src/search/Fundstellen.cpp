@@ -1,6 +1,7 @@
 #include "search/Fundstellen.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace folianto {
 
@@ -17,45 +18,88 @@ std::uint32_t maskOf(int page)
     return std::uint32_t { 1 } << (page % 32);
 }
 
+// The bits of a word that stand for pages at or after `page` (of that word).
+// Word w holds pages 32w + 1 .. 32w + 31 in bits 1..31 and page 32w + 32 in bit 0.
+std::uint32_t fromMask(int page)
+{
+    const int bit = page % 32;
+    if (bit == 0)
+        return 1u; // the word's last page only
+    return (~std::uint32_t { 0 } << bit) | 1u;
+}
+
+// The first page of word `word` among the bits of `bits` (non-zero).
+int firstPageOf(std::size_t word, std::uint32_t bits)
+{
+    const int base = static_cast<int>(word) * 32;
+    // Bits 1..31 come first in page order, bit 0 (page 32w + 32) last.
+    const std::uint32_t early = bits & ~1u;
+    if (early != 0)
+        return base + std::countr_zero(early);
+    return base + 32;
+}
+
 }
 
 Fundstellen::Fundstellen(int first, int last, QString name)
     : m_first(first)
     , m_last(last)
-    , m_bits(Words, 0)
     , m_name(std::move(name))
 {
 }
 
 void Fundstellen::Clear()
 {
-    std::fill(m_bits.begin(), m_bits.end(), 0);
+    m_bits.clear();
     m_all = false;
+    m_fullBits = false;
 }
 
 void Fundstellen::SetAll()
 {
-    std::fill(m_bits.begin(), m_bits.end(), ~std::uint32_t { 0 });
+    m_bits.clear();
+    m_fullBits = true;
     m_all = true;
+}
+
+void Fundstellen::materialise()
+{
+    if (!m_fullBits)
+        return;
+    m_bits.assign(Words, ~std::uint32_t { 0 });
+    m_fullBits = false;
 }
 
 void Fundstellen::Add(int page)
 {
     m_all = false;
-    if (inRoom(page))
-        m_bits[wordOf(page)] |= maskOf(page);
+    if (!inRoom(page) || m_fullBits)
+        return;
+    const std::size_t word = wordOf(page);
+    if (word >= m_bits.size())
+        m_bits.resize(word + 1, 0);
+    m_bits[word] |= maskOf(page);
 }
 
 void Fundstellen::Remove(int page)
 {
     m_all = false;
-    if (inRoom(page))
-        m_bits[wordOf(page)] &= ~maskOf(page);
+    if (!inRoom(page))
+        return;
+    materialise();
+    const std::size_t word = wordOf(page);
+    if (word < m_bits.size())
+        m_bits[word] &= ~maskOf(page);
 }
 
 bool Fundstellen::HasBit(int page) const
 {
-    return inRoom(page) && (m_bits[wordOf(page)] & maskOf(page)) != 0;
+    if (!inRoom(page))
+        return false;
+    if (m_fullBits)
+        return true;
+    const std::size_t word = wordOf(page);
+    return word < m_bits.size() && (m_bits[word] & maskOf(page)) != 0;
 }
 
 bool Fundstellen::Contains(int page) const
@@ -66,25 +110,42 @@ bool Fundstellen::Contains(int page) const
 int Fundstellen::nextBit(int page) const
 {
     page = std::max(page, 1);
-    while (page <= MaxPage) {
-        const std::size_t word = wordOf(page);
-        if (m_bits[word] == 0) {
-            page = static_cast<int>(word + 1) * 32 + 1;
-            continue;
-        }
-        if ((m_bits[word] & maskOf(page)) != 0)
-            return page;
-        ++page;
+    if (page > MaxPage)
+        return MaxPage + 1;
+    if (m_fullBits)
+        return page;
+    std::size_t word = wordOf(page);
+    if (word >= m_bits.size())
+        return MaxPage + 1;
+    if (const std::uint32_t bits = m_bits[word] & fromMask(page); bits != 0)
+        return firstPageOf(word, bits);
+    for (++word; word < m_bits.size(); ++word) {
+        if (m_bits[word] != 0)
+            return firstPageOf(word, m_bits[word]);
     }
     return MaxPage + 1;
 }
 
 int Fundstellen::CountInRange() const
 {
-    int count = 0;
+    const int first = std::max(m_first, 1);
     const int last = std::min(m_last, MaxPage);
-    for (int page = nextBit(m_first); page <= last; page = nextBit(page + 1))
+    if (first > last)
+        return 0;
+    if (m_fullBits)
+        return last - first + 1;
+    int count = 0;
+    for (int page = nextBit(first); page <= last; page = nextBit(page + 1)) {
+        // Whole words inside the range are counted at once.
+        const std::size_t word = wordOf(page);
+        const int wordFirst = static_cast<int>(word) * 32 + 1;
+        if (page == wordFirst && wordFirst + 31 <= last) {
+            count += std::popcount(m_bits[word]);
+            page = wordFirst + 31;
+            continue;
+        }
         ++count;
+    }
     return count;
 }
 
@@ -92,16 +153,18 @@ void Fundstellen::IntersectNeighbours(const Fundstellen& other)
 {
     const Fundstellen copy = (&other == this) ? other : Fundstellen(0, 0);
     const Fundstellen& neighbours = (&other == this) ? copy : other;
+    m_all = false;
+    // A full neighbour set keeps every page (and a full set has no bits to read).
+    if (neighbours.m_fullBits)
+        return;
+    const int last = std::min(m_last, MaxPage);
     std::vector<int> dropped;
-    for (int page = std::max(m_first, 1); page <= std::min(m_last, MaxPage); ++page) {
-        if (!Contains(page))
-            continue;
-        const bool keep = neighbours.Contains(page) || (page > 1 && neighbours.Contains(page - 1))
-            || neighbours.Contains(page + 1);
+    for (int page = nextBit(std::max(m_first, 1)); page <= last; page = nextBit(page + 1)) {
+        const bool keep = neighbours.HasBit(page) || (page > 1 && neighbours.HasBit(page - 1))
+            || neighbours.HasBit(page + 1);
         if (!keep)
             dropped.push_back(page);
     }
-    m_all = false;
     for (int page : dropped)
         Remove(page);
 }
@@ -109,10 +172,9 @@ void Fundstellen::IntersectNeighbours(const Fundstellen& other)
 void Fundstellen::UnionWith(const Fundstellen& other)
 {
     m_all = false;
-    for (int page = std::max(m_first, 1); page <= std::min(m_last, MaxPage); ++page) {
-        if (other.HasBit(page))
-            Add(page);
-    }
+    const int last = std::min(m_last, MaxPage);
+    for (int page = other.nextBit(std::max(m_first, 1)); page <= last; page = other.nextBit(page + 1))
+        Add(page);
 }
 
 }

@@ -10,7 +10,9 @@ namespace folianto {
 
 // A set of screen pages: one bit per page, and a flag that makes every page a
 // member. Pages outside the room of the bits (or below 1) are never members
-// and cannot be added.
+// and cannot be added. The bits are held only as far as the highest page ever
+// added (every search makes several sets, and a rare word's set must not cost
+// the whole room), and a set made full by SetAll holds no bits at all.
 class Fundstellen
 {
 public:
@@ -43,12 +45,15 @@ public:
 private:
     static bool inRoom(int page) { return page >= 1 && page <= MaxPage; }
     int nextBit(int page) const;
+    // Turns "every bit set" into real bits before one is cleared.
+    void materialise();
 
     int m_first;
     int m_last;
-    std::vector<std::uint32_t> m_bits;
+    std::vector<std::uint32_t> m_bits; // words beyond the end are empty
     QString m_name;
     bool m_all = false;
+    bool m_fullBits = false; // every bit of the room is set, m_bits unused
 };
 
 }

@@ -7,6 +7,8 @@
 #include "search/Phonetic.h"
 #include "search/SearchFilter.h"
 #include "search/SingleWordInfos.h"
+#include "search/TokenPositions.h"
+#include "search/TokenScan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -178,12 +180,17 @@ void Search::lookupWord(Node& node, Fundstellen& pages)
         if (const std::optional<IndexWordEntry> entry = m_source.FindWord(word))
             take(*entry);
     } else {
-        m_source.ScanWords([&](const IndexWordEntry& entry) {
+        const auto visit = [&](const IndexWordEntry& entry) {
             const bool match = simple ? GlobMatch(entry.word, word) : pattern->Matches(entry.word);
             if (match)
                 return take(entry);
             return !Cancelled();
-        });
+        };
+        // The characters before the literal position match only themselves,
+        // so every matching word begins with them: a source with sorted words
+        // hands out just those.
+        if (literal <= 1 || !m_source.ScanWordsWithPrefix(word.first(literal - 1), visit))
+            m_source.ScanWords(visit);
     }
     if (m_callbacks.onWordScan)
         m_callbacks.onWordScan(found);
@@ -404,10 +411,96 @@ void Search::chainEnds(const Node& node, std::span<const int> window, std::vecto
     }
 }
 
+std::uint32_t Search::markerAt(int t) const
+{
+    std::uint32_t value = IndexToken::FirstMarker;
+    m_source.ReadTokens(t, std::span<std::uint32_t>(&value, 1));
+    return IndexToken::WordId(value);
+}
+
+// The last token of the "&" window of andWindow() (Distance words from the
+// hit on, the hit included, not past the end of the bounding region), found
+// from the markers instead of token by token. Asked for ascending hits.
+int Search::windowEnd(int hit)
+{
+    const std::span<const std::uint32_t> markers = m_markersAhead.List();
+    std::size_t i = m_markersAhead.Seek(static_cast<std::uint32_t>(hit) + 1);
+    int need = m_distance;
+    int pos = hit;
+    for (;;) {
+        const bool marker = i < markers.size();
+        const int next = marker ? static_cast<int>(markers[i]) : m_tokenCount + 1;
+        const int words = next - pos - 1;
+        if (words >= need)
+            return pos + need;
+        need -= words;
+        if (!marker)
+            return m_tokenCount;
+        if (markerAt(next) == IndexToken::RegionClose(m_boundKind))
+            return next - 1;
+        pos = next;
+        ++i;
+    }
+}
+
+// The first token of the "&" window: Distance words before the hit, not
+// before the start of the bounding region.
+int Search::windowStart(int hit)
+{
+    const std::span<const std::uint32_t> markers = m_markersBehind.List();
+    std::size_t i = m_markersBehind.Seek(static_cast<std::uint32_t>(hit));
+    int need = m_distance;
+    int pos = hit;
+    for (;;) {
+        const bool marker = i > 0;
+        const int previous = marker ? static_cast<int>(markers[i - 1]) : 0;
+        const int words = pos - previous - 1;
+        if (words >= need)
+            return pos - need;
+        need -= words;
+        if (!marker)
+            return 1;
+        if (markerAt(previous) == IndexToken::RegionOpen(m_boundKind))
+            return previous + 1;
+        pos = previous;
+        --i;
+    }
+}
+
+// Whether the second word stands in tokens first..last.
+bool Search::secondWithin(int first, int last)
+{
+    const std::size_t i = m_second.Seek(static_cast<std::uint32_t>(std::max(first, 1)));
+    return i < m_secondPositions.size() && m_secondPositions[i] <= static_cast<std::uint32_t>(last);
+}
+
 bool Search::matchesAt(int hit)
 {
     m_hit = hit;
     m_andWindowReady = false;
+    // The hit is a word of the first operand; for these two shapes the rest
+    // of the expression is one word. With the word positions, the phrase's
+    // next word and the bounds of the "&" window come from the markers, and
+    // the second word is looked up in its own positions.
+    if (m_shape == Shape::Phrase) {
+        if (m_useSecondPositions) {
+            const std::span<const std::uint32_t> markers = m_markersAhead.List();
+            std::size_t i = m_markersAhead.Seek(static_cast<std::uint32_t>(hit) + 1);
+            int following = hit + 1;
+            for (; i < markers.size() && markers[i] == static_cast<std::uint32_t>(following); ++i, ++following) {
+                if (markerAt(following) == IndexToken::RegionClose(m_boundKind))
+                    return false;
+            }
+            return following <= m_tokenCount && secondWithin(following, following);
+        }
+        const int following = nextWord(hit);
+        return following != 0 && m_secondWord->Accepts(token(following));
+    }
+    if (m_shape == Shape::Near) {
+        if (m_useSecondPositions)
+            return secondWithin(windowStart(hit), windowEnd(hit));
+        return nearHit(*m_secondWord);
+    }
     std::vector<int>& ends = scratch(m_operandEnds, 0);
     chainEnds(m_tree.Root(), std::span<const int>(&hit, 1), ends, 1);
     return !ends.empty();
@@ -436,14 +529,79 @@ QByteArray Search::context(int hit, int words)
     return text;
 }
 
+// A token the first operand accepts: a hit when the whole expression ends
+// there, the page is in `restriction` and the filter accepts it.
+bool Search::offerHit(int at, const Fundstellen* restriction, int contextWords, SearchHit& hit)
+{
+    if (!m_singleWord && !matchesAt(at))
+        return false;
+    while (m_curPage < m_pageCount && m_source.PageStart(m_curPage + 1) <= at)
+        ++m_curPage;
+    if (restriction && !restriction->Contains(m_curPage))
+        return false;
+    const int wordNumber = at - m_source.PageStart(m_curPage) + 1;
+    if (m_filter && !m_filter->Accepts(m_curPage, wordNumber))
+        return false;
+    hit.page = m_curPage;
+    hit.wordNumber = wordNumber;
+    hit.context = context(at, contextWords);
+    return true;
+}
+
+// The rest of the current run through the first operand's positions instead
+// of its tokens. False when cancelled; `found` tells whether `hit` was set.
+bool Search::nextFromPositions(const Fundstellen* restriction, int contextWords, SearchHit& hit, bool& found)
+{
+    found = false;
+    const std::span<const std::uint32_t> list = m_firstPositions;
+    int steps = 0;
+    while (m_firstAt < list.size()) {
+        const int at = static_cast<int>(list[m_firstAt]);
+        if (at > m_runEnd)
+            break;
+        ++m_firstAt;
+        m_cur = at + 1;
+        if (++steps == 4096) {
+            steps = 0;
+            if (Cancelled())
+                return false;
+        }
+        if (m_firstNeedsToken && !m_firstLeaf->Accepts(token(at)))
+            continue;
+        if (offerHit(at, restriction, contextWords, hit)) {
+            found = true;
+            return true;
+        }
+    }
+    m_cur = m_runEnd + 1;
+    return true;
+}
+
 bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit& hit)
 {
     hit = SearchHit();
     for (;;) {
         if (Cancelled())
             return false;
-        if (m_cur == -1 && !nextRun(restriction))
-            return false;
+        if (m_cur == -1) {
+            if (!nextRun(restriction))
+                return false;
+            if (m_useFirstPositions) {
+                const auto from = m_firstPositions.begin() + static_cast<std::ptrdiff_t>(m_firstAt);
+                m_firstAt = static_cast<std::size_t>(
+                    std::lower_bound(from, m_firstPositions.end(), static_cast<std::uint32_t>(m_cur))
+                    - m_firstPositions.begin());
+            }
+        }
+        if (m_useFirstPositions) {
+            bool found = false;
+            if (!nextFromPositions(restriction, contextWords, hit, found))
+                return false;
+            if (found)
+                return true;
+            m_cur = -1;
+            continue;
+        }
         while (m_cur <= m_runEnd) {
             if (m_cur < m_windowStart || m_cur >= m_windowStart + m_windowCount) {
                 loadWindow(m_cur);
@@ -459,7 +617,9 @@ bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit
             const int last = std::min(m_runEnd, m_windowStart + m_windowCount - 1) - m_windowStart;
             const std::uint32_t* tokens = m_window.data();
             int i = m_cur - m_windowStart;
-            if (m_firstLeaf) {
+            if (m_scanMask != 0) {
+                i = FindToken(tokens, i, last + 1, m_scanTarget, m_scanMask);
+            } else if (m_firstLeaf) {
                 while (i <= last && !m_firstLeaf->Accepts(tokens[i]))
                     ++i;
             } else {
@@ -472,22 +632,63 @@ bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit
                 continue;
             }
             m_cur = at + 1;
-            if (!m_singleWord && !matchesAt(at))
-                continue;
-            while (m_curPage < m_pageCount && m_source.PageStart(m_curPage + 1) <= at)
-                ++m_curPage;
-            if (restriction && !restriction->Contains(m_curPage))
-                continue;
-            const int wordNumber = at - m_source.PageStart(m_curPage) + 1;
-            if (m_filter && !m_filter->Accepts(m_curPage, wordNumber))
-                continue;
-            hit.page = m_curPage;
-            hit.wordNumber = wordNumber;
-            hit.context = context(at, contextWords);
-            return true;
+            if (offerHit(at, restriction, contextWords, hit))
+                return true;
         }
         m_cur = -1;
     }
+}
+
+// The positions of the tokens a word set accepts (case aside): one word's own
+// list, or the lists of a few words merged. False when the set takes every
+// word, holds a word too rare to be listed, or too many tokens to merge for
+// less than a scan.
+bool Search::positionsOf(const SingleWordInfos& infos, std::span<const std::uint32_t>& out)
+{
+    if (infos.Every())
+        return false;
+    const std::span<const std::uint32_t> ids = infos.Ids();
+    // A word too rare to be listed: its few pages are scanned.
+    if (!std::all_of(ids.begin(), ids.end(), [&](std::uint32_t id) { return m_positions->Listed(id); }))
+        return false;
+    if (ids.size() == 1) {
+        out = m_positions->Of(ids[0]);
+        return true;
+    }
+    std::size_t total = 0;
+    for (const std::uint32_t id : ids)
+        total += m_positions->Of(id).size();
+    if (total > static_cast<std::size_t>(m_tokenCount) / 32 + 4096)
+        return false;
+    std::vector<std::uint32_t>& merged = m_mergedPositions.emplace_back();
+    merged.reserve(total);
+    for (const std::uint32_t id : ids) {
+        const std::span<const std::uint32_t> list = m_positions->Of(id);
+        merged.insert(merged.end(), list.begin(), list.end());
+    }
+    std::sort(merged.begin(), merged.end());
+    out = merged;
+    return true;
+}
+
+void Search::usePositions()
+{
+    m_positions = m_source.Positions();
+    if (!m_positions || m_positions->TokenCount() != m_tokenCount || m_positions->SlotCount() != m_source.SlotCount()) {
+        m_positions.reset();
+        return;
+    }
+    if (m_firstLeaf && positionsOf(*m_firstLeaf, m_firstPositions)) {
+        m_useFirstPositions = true;
+        // Case is not part of the positions: a word of one case only is
+        // checked at its token.
+        m_firstNeedsToken = m_firstLeaf->CaseMode() != SingleWordInfos::AnyCase;
+    }
+    if (m_secondWord && m_secondWord->CaseMode() == SingleWordInfos::AnyCase)
+        m_useSecondPositions = positionsOf(*m_secondWord, m_secondPositions);
+    m_second = PositionCursor(m_secondPositions);
+    m_markersAhead = PositionCursor(m_positions->Markers());
+    m_markersBehind = PositionCursor(m_positions->Markers());
 }
 
 Index::Index(std::shared_ptr<const IndexSource> source) : m_source(std::move(source)) {}
@@ -555,7 +756,45 @@ SearchStart Index::StartSearch(const SearchRequest& request, const SearchCallbac
     }
     // A single word: the first operand's test is the whole test.
     const Node& root = search->m_tree.Root();
-    search->m_singleWord = root.IsLeaf() && root.Infos && (!root.Next || root.Op == opNone);
+    const auto isSingleWord = [](const Node& node) { return node.IsLeaf() && node.Infos && (!node.Next || node.Op == opNone); };
+    search->m_singleWord = isSingleWord(root);
+    // A word followed by one more word, or "&" one more word: the first word
+    // is the first operand (tested by the scan), the second settles the hit.
+    // A group with nothing after it ends where its chain ends: look inside.
+    const Node* chain = &root;
+    while (chain->Group && (!chain->Next || chain->Op == opNone))
+        chain = chain->Group.get();
+    if (chain->IsLeaf() && chain->Infos && chain->Next && isSingleWord(*chain->Next)
+        && search->m_firstLeaf == chain->Infos.get()) {
+        if (chain->Op == opFollow) {
+            search->m_shape = Search::Shape::Phrase;
+            search->m_secondWord = chain->Next->Infos.get();
+        } else if (chain->Op == opAnd) {
+            search->m_shape = Search::Shape::Near;
+            search->m_secondWord = chain->Next->Infos.get();
+        }
+    }
+    // A first operand of one word: its tokens are the one value (case aside),
+    // and the scan compares many tokens at a time. The window holds tokens
+    // without the capital flag unless case matters.
+    if (const SingleWordInfos* first = search->m_firstLeaf; first && !first->Every() && first->Ids().size() == 1) {
+        const std::uint32_t id = first->Ids()[0];
+        switch (first->CaseMode()) {
+        case SingleWordInfos::CapitalOnly:
+            search->m_scanTarget = id | IndexToken::CapitalBit;
+            search->m_scanMask = IndexToken::ValueMask | IndexToken::CapitalBit;
+            break;
+        case SingleWordInfos::LowerOnly:
+            search->m_scanTarget = id;
+            search->m_scanMask = IndexToken::ValueMask | IndexToken::CapitalBit;
+            break;
+        default:
+            search->m_scanTarget = id;
+            search->m_scanMask = IndexToken::ValueMask;
+            break;
+        }
+    }
+    search->usePositions();
     search->m_pagesDone = 0;
     search->m_candidateCount = std::max(1, search->m_candidates.CountInRange());
     start.result = SearchReady;

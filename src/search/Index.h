@@ -3,6 +3,7 @@
 #include "search/BoolTree.h"
 #include "search/Fundstellen.h"
 #include "search/IndexSource.h"
+#include "search/TokenPositions.h"
 
 #include <QByteArray>
 
@@ -103,6 +104,14 @@ private:
     std::uint32_t token(int number);
     void loadWindow(int around);
     bool matchesAt(int hit);
+    bool offerHit(int at, const Fundstellen* restriction, int contextWords, SearchHit& hit);
+    bool nextFromPositions(const Fundstellen* restriction, int contextWords, SearchHit& hit, bool& found);
+    void usePositions();
+    bool positionsOf(const SingleWordInfos& infos, std::span<const std::uint32_t>& out);
+    std::uint32_t markerAt(int t) const;
+    int windowEnd(int hit);
+    int windowStart(int hit);
+    bool secondWithin(int first, int last);
     void chainEnds(const Node& node, std::span<const int> window, std::vector<int>& out, std::size_t depth);
     std::span<const int> andWindow();
     bool nearHit(const SingleWordInfos& infos);
@@ -137,12 +146,32 @@ private:
     int m_runLastPage = 0;
 
     const SingleWordInfos* m_firstLeaf = nullptr;
+    std::uint32_t m_scanTarget = 0; // with m_scanMask: the first operand's one token value
+    std::uint32_t m_scanMask = 0;   // 0: test each token with m_firstLeaf
     bool m_singleWord = false;
     int m_hit = 0;
     bool m_andWindowReady = false;
     std::vector<int> m_andWindow;
     std::deque<std::vector<int>> m_ends;
     std::deque<std::vector<int>> m_operandEnds;
+
+    // Two-word phrases and "&" pairs are tested directly; with the word
+    // positions of the index, the first operand's tokens are visited from its
+    // positions, and the second word is looked up in its own.
+    enum class Shape { General, Phrase, Near };
+    Shape m_shape = Shape::General;
+    const SingleWordInfos* m_secondWord = nullptr;
+    std::shared_ptr<const TokenPositions> m_positions;
+    std::deque<std::vector<std::uint32_t>> m_mergedPositions;
+    std::span<const std::uint32_t> m_firstPositions;
+    std::size_t m_firstAt = 0;
+    bool m_useFirstPositions = false;
+    bool m_firstNeedsToken = false;
+    std::span<const std::uint32_t> m_secondPositions;
+    bool m_useSecondPositions = false;
+    PositionCursor m_second;
+    PositionCursor m_markersAhead;
+    PositionCursor m_markersBehind;
 };
 
 struct SearchStart

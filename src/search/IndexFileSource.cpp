@@ -1,6 +1,8 @@
 #include "search/IndexFileSource.h"
 
 #include "search/Fundstellen.h"
+#include "search/SortedWords.h"
+#include "search/TokenPositions.h"
 #include "volume/VolumeFolder.h"
 
 #include <algorithm>
@@ -75,6 +77,31 @@ void IndexFileSource::ScanWords(const std::function<bool(const IndexWordEntry&)>
     }
 }
 
+std::shared_ptr<const SortedWords> IndexFileSource::sortedWords() const
+{
+    std::lock_guard lock(m_positionsLock);
+    return m_sortedWords;
+}
+
+bool IndexFileSource::ScanWordsWithPrefix(
+    QByteArrayView prefix, const std::function<bool(const IndexWordEntry&)>& visit) const
+{
+    if (!Available() || prefix.isEmpty())
+        return false;
+    const std::shared_ptr<const SortedWords> sorted = sortedWords();
+    if (!sorted)
+        return false;
+    IndexWordEntry entry;
+    sorted->VisitPrefix(m_files, prefix, [&](const WordRecord& record) {
+        entry.wordId = record.wordId;
+        entry.pageCount = static_cast<int>(std::min<std::uint32_t>(record.pageCount, INT32_MAX));
+        entry.word = QByteArray::fromRawData(record.word.data(), record.word.size());
+        entry.postingsAt = (static_cast<std::uint64_t>(record.pageCount) << 32) | record.postingOffset;
+        return visit(entry);
+    });
+    return true;
+}
+
 void IndexFileSource::ReadPages(const IndexWordEntry& entry, Fundstellen& pages) const
 {
     if (!Available())
@@ -107,6 +134,56 @@ std::optional<IndexRegion> IndexFileSource::FindRegion(int kind, int page, int w
     const IndexFormat::Position start = IndexFormat::Unpack(region->start, wide);
     const IndexFormat::Position end = IndexFormat::Unpack(region->end, wide);
     return IndexRegion { start.page, start.wordNumber, end.page, end.wordNumber };
+}
+
+std::shared_ptr<const TokenPositions> IndexFileSource::Positions() const
+{
+    std::lock_guard lock(m_positionsLock);
+    // Not for the first search: a volume opened for one search only (the
+    // library search opens every volume anew) would pay for nothing.
+    if (!m_positionsStarted && ++m_positionsAsked >= 2 && m_files.TokenCount() >= LargeIndexTokens)
+        startPositions();
+    return m_positions;
+}
+
+void IndexFileSource::startPositions() const
+{
+    m_positionsStarted = true;
+    if (!Available() || m_files.TokenCount() > INT32_MAX) {
+        m_positionsDone = true;
+        return;
+    }
+    m_positionsBuild = std::jthread([this](std::stop_token stop) {
+        std::shared_ptr<const SortedWords> sorted = SortedWords::Build(m_files, stop);
+        {
+            std::lock_guard lock(m_positionsLock);
+            m_sortedWords = std::move(sorted);
+        }
+        std::shared_ptr<const TokenPositions> built
+            = TokenPositions::Build(*this, static_cast<int>(m_files.TokenCount()), stop);
+        std::lock_guard lock(m_positionsLock);
+        m_positions = std::move(built);
+        m_positionsDone = true;
+        m_positionsReady.notify_all();
+    });
+}
+
+void IndexFileSource::DisablePositions() const
+{
+    std::lock_guard lock(m_positionsLock);
+    if (m_positionsStarted)
+        return;
+    m_positionsStarted = true;
+    m_positionsDone = true;
+}
+
+std::shared_ptr<const TokenPositions> IndexFileSource::PreparePositions() const
+{
+    std::unique_lock lock(m_positionsLock);
+    if (!m_positionsStarted)
+        startPositions();
+    m_positionsReady.wait(lock, [&] { return m_positionsDone; });
+    return m_positions;
 }
 
 }

@@ -7,10 +7,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace folianto {
 
+class SortedWords;
 class VolumeFolder;
 
 // The query engine's view of an index on disk: the mapped files of the index
@@ -34,15 +38,41 @@ public:
     int PageStart(int page) const override;
     std::optional<IndexWordEntry> FindWord(QByteArrayView word) const override;
     void ScanWords(const std::function<bool(const IndexWordEntry&)>& visit) const override;
+    bool ScanWordsWithPrefix(
+        QByteArrayView prefix, const std::function<bool(const IndexWordEntry&)>& visit) const override;
     void ReadPages(const IndexWordEntry& entry, Fundstellen& pages) const override;
     int ReadTokens(int first, std::span<std::uint32_t> out) const override;
     QByteArray Spelling(std::uint32_t wordId) const override;
     bool HasRegionTable() const override { return m_kinds.has_value(); }
     std::optional<IndexRegion> FindRegion(int kind, int page, int wordNumber) const override;
 
+    // The word positions once built. Every search asks once; the second time
+    // starts building them and the sorted words on a thread of their own, for
+    // an index of LargeIndexTokens tokens or more (smaller ones are scanned
+    // fast enough). Until they are ready, nothing.
+    std::shared_ptr<const TokenPositions> Positions() const override;
+    // Builds the word positions and the sorted words now (or waits for the
+    // build under way), for any size of index; benchmarks and tests.
+    std::shared_ptr<const TokenPositions> PreparePositions() const;
+    static constexpr int LargeIndexTokens = 1 << 16;
+    // Never builds word positions: every search scans tokens (comparisons).
+    void DisablePositions() const;
+
 private:
+    void startPositions() const;
+    std::shared_ptr<const SortedWords> sortedWords() const;
+
     IndexFiles m_files;
     std::optional<IDs> m_kinds;
+    mutable std::mutex m_positionsLock;
+    mutable std::shared_ptr<const TokenPositions> m_positions;
+    mutable std::shared_ptr<const SortedWords> m_sortedWords;
+    mutable int m_positionsAsked = 0;
+    mutable bool m_positionsStarted = false;
+    mutable bool m_positionsDone = false;
+    mutable std::condition_variable m_positionsReady;
+    // Declared last: stopped and joined before the files it reads are closed.
+    mutable std::jthread m_positionsBuild;
 };
 
 }

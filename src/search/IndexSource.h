@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
 namespace folianto {
 
 class Fundstellen;
+class TokenPositions;
 
 // The 24-bit tokens of an index's token stream: a word id or a marker in the
 // low 23 bits, the capital flag in bit 23.
@@ -77,6 +79,16 @@ public:
     // passed to `visit` is valid during the call only (its word may refer to
     // the source's own memory); copy it to keep it.
     virtual void ScanWords(const std::function<bool(const IndexWordEntry&)>& visit) const = 0;
+    // The records whose words begin with `prefix` (not empty), in any order,
+    // until `visit` returns false, when the source has them sorted; false
+    // (and nothing visited) when it has not, and the caller scans every word.
+    virtual bool ScanWordsWithPrefix(
+        QByteArrayView prefix, const std::function<bool(const IndexWordEntry&)>& visit) const
+    {
+        (void)prefix;
+        (void)visit;
+        return false;
+    }
     // Adds the word's pages that lie in pages.First()..pages.Last() to `pages`;
     // may stop reading at the first page beyond Last().
     virtual void ReadPages(const IndexWordEntry& entry, Fundstellen& pages) const = 0;
@@ -92,6 +104,11 @@ public:
     virtual bool HasRegionTable() const = 0;
     // The region of `kind` (0..254) around (page, word number), if any.
     virtual std::optional<IndexRegion> FindRegion(int kind, int page, int wordNumber) const = 0;
+
+    // Where the words stand, when the source has them ready; a search then
+    // visits the tokens of its first word instead of every token of its
+    // candidate pages. Never needed for a correct result.
+    virtual std::shared_ptr<const TokenPositions> Positions() const { return nullptr; }
 };
 
 }

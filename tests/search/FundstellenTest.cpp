@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 using namespace folianto;
@@ -97,4 +99,117 @@ TEST(Fundstellen, NextFromWalksTheMembersAcrossWordEdges)
     Fundstellen all(1, 10);
     all.SetAll();
     EXPECT_EQ(all.NextFrom(7), 7);
+}
+
+// Sets hold their bits only as far as needed; against a plain bit per page of
+// the whole room, every operation must answer the same.
+TEST(Fundstellen, SparseSetsAnswerLikeAFullBitPerPage)
+{
+    struct Model
+    {
+        std::vector<bool> bits = std::vector<bool>(Fundstellen::MaxPage + 2, false);
+        bool all = false;
+        bool has(int page) const { return page >= 1 && page <= Fundstellen::MaxPage && bits[page]; }
+        bool contains(int page) const { return all || has(page); }
+    };
+    std::uint32_t seed = 2026;
+    const auto pick = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    const auto somePage = [&] {
+        switch (pick(4)) {
+        case 0:
+            return pick(70);
+        case 1:
+            return Fundstellen::MaxPage - 40 + pick(45);
+        default:
+            return pick(3000);
+        }
+    };
+    for (int round = 0; round < 30; ++round) {
+        const int first = pick(3) == 0 ? 1 : pick(100);
+        const int last = pick(3) == 0 ? Fundstellen::MaxPage : first + pick(2500);
+        Fundstellen set(first, last);
+        Model model;
+        for (int step = 0; step < 120; ++step) {
+            const int op = pick(20);
+            if (op < 9) {
+                const int page = somePage();
+                set.Add(page);
+                model.all = false;
+                if (page >= 1 && page <= Fundstellen::MaxPage)
+                    model.bits[page] = true;
+            } else if (op < 12) {
+                const int page = somePage();
+                set.Remove(page);
+                model.all = false;
+                if (page >= 1 && page <= Fundstellen::MaxPage)
+                    model.bits[page] = false;
+            } else if (op == 12) {
+                set.SetAll();
+                model.all = true;
+                std::fill(model.bits.begin(), model.bits.end(), true);
+            } else if (op == 13) {
+                set.Clear();
+                model.all = false;
+                std::fill(model.bits.begin(), model.bits.end(), false);
+            } else {
+                Fundstellen other(1, Fundstellen::MaxPage);
+                Model otherModel;
+                if (pick(6) == 0) {
+                    other.SetAll();
+                    otherModel.all = true;
+                    std::fill(otherModel.bits.begin(), otherModel.bits.end(), true);
+                }
+                for (int i = pick(12); i > 0; --i) {
+                    const int page = somePage();
+                    other.Add(page);
+                    if (page >= 1 && page <= Fundstellen::MaxPage)
+                        otherModel.bits[page] = true;
+                }
+                const int lo = std::max(first, 1);
+                const int hi = std::min(last, Fundstellen::MaxPage);
+                if (op < 17) {
+                    std::vector<int> dropped;
+                    for (int p = lo; p <= hi; ++p) {
+                        if (model.contains(p)
+                            && !(otherModel.contains(p) || (p > 1 && otherModel.contains(p - 1))
+                                || otherModel.contains(p + 1)))
+                            dropped.push_back(p);
+                    }
+                    set.IntersectNeighbours(other);
+                    model.all = false;
+                    for (int p : dropped)
+                        model.bits[p] = false;
+                } else {
+                    set.UnionWith(other);
+                    model.all = false;
+                    for (int p = lo; p <= hi; ++p) {
+                        if (otherModel.has(p))
+                            model.bits[p] = true;
+                    }
+                }
+            }
+            ASSERT_EQ(set.All(), model.all) << "round " << round << ", step " << step;
+            if (step % 10 == 9) {
+                int expectedCount = 0;
+                for (int p = std::max(first, 1); p <= std::min(last, Fundstellen::MaxPage); ++p)
+                    expectedCount += model.has(p) ? 1 : 0;
+                ASSERT_EQ(set.CountInRange(), expectedCount) << "round " << round << ", step " << step;
+            }
+            for (int probe = 0; probe < 8; ++probe) {
+                const int page = somePage();
+                ASSERT_EQ(set.Contains(page), model.contains(page)) << page;
+                ASSERT_EQ(set.HasBit(page), model.has(page)) << page;
+                int next = std::max(page, 1);
+                if (!model.all) {
+                    while (next <= Fundstellen::MaxPage && !model.has(next))
+                        ++next;
+                    next = std::min(next, Fundstellen::MaxPage + 1);
+                }
+                ASSERT_EQ(set.NextFrom(page), next) << page;
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "authoring/IndexWriter.h"
 #include "search/Index.h"
 #include "search/IndexFileSource.h"
+#include "search/TokenPositions.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,8 +34,8 @@ public:
 
     // Pages hold more words than the largest distance, as screen pages do;
     // region markers fall anywhere, page edges included.
-    std::vector<std::vector<PageIndexToken>> pages(
-        int maxDistance, std::vector<PageModel>* models = nullptr, int morePages = 0, int moreWords = 0)
+    std::vector<std::vector<PageIndexToken>> pages(int maxDistance, std::vector<PageModel>* models = nullptr,
+        int morePages = 0, int moreWords = 0, int markerPercent = 25)
     {
         SearchVolumeBuilder builder;
         const int pageCount = 1 + pick(5) + morePages;
@@ -42,7 +43,7 @@ public:
         for (int p = 0; p < pageCount; ++p) {
             const int words = maxDistance + 2 + pick(8) + moreWords;
             for (int w = 0; w < words; ++w) {
-                while (chance(25)) {
+                while (chance(markerPercent)) {
                     const int kind = Kinds[pick(4)];
                     if (open[kind])
                         builder.Close(kind);
@@ -252,4 +253,84 @@ TEST(QueryDifferential, LongVolumesCrossTokenWindows)
             }
         }
     }
+}
+
+// With the word positions of an index the engine visits the first word's
+// tokens from its positions, and settles a two-word phrase or "&" pair from
+// the second word's positions wherever no marker lies in the way. Volumes with
+// few or no markers (where that shortcut is taken), queries of these shapes
+// and of every other, all against the plain reading.
+TEST(QueryDifferential, WordPositionsGiveTheSameHits)
+{
+    std::mt19937 rng(28);
+    RandomVolume random(rng);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    constexpr int Volumes = 300;
+    constexpr int MaxDistance = 6;
+    const char* const joins[] = { " ", "&" };
+    int withHits = 0;
+    int compared = 0;
+    for (int v = 0; v < Volumes; ++v) {
+        std::vector<PageModel> models;
+        const int markerPercent = v % 3 == 0 ? 0 : v % 3 == 1 ? 3 : 25;
+        const auto pages = random.pages(MaxDistance, &models, random.pick(4), random.pick(40), markerPercent);
+        const bool regionTable = random.chance(80);
+        const auto files = std::dynamic_pointer_cast<const IndexFileSource>(
+            writtenIndex(models, regionTable, folder.filePath(QString("Positions%1").arg(v))));
+        ASSERT_TRUE(files && files->Available()) << "volume " << v;
+        const std::shared_ptr<const TokenPositions> positions = files->PreparePositions();
+        ASSERT_TRUE(positions) << "volume " << v;
+        ASSERT_TRUE(files->Positions() == positions);
+        const Index index(files);
+        const int pageCount = static_cast<int>(pages.size());
+        for (int q = 0; q < 6; ++q) {
+            SearchRequest request;
+            if (q < 4) {
+                request.expression = QByteArray(Patterns[random.pick(std::size(Patterns))]) + joins[q % 2]
+                    + Patterns[random.pick(std::size(Patterns))];
+            } else {
+                request.expression = random.expression();
+            }
+            request.distance = random.pick(MaxDistance + 1);
+            request.caseSensitive = random.chance(30);
+            request.phonetic = random.chance(10);
+            if (random.chance(30)) {
+                request.firstPage = random.pick(pageCount + 2);
+                request.lastPage = request.firstPage + random.pick(pageCount + 1);
+            }
+            if (random.chance(25)) {
+                request.useFilter = true;
+                request.kind = Kinds[random.pick(4)];
+                if (random.chance(50)) {
+                    request.filterExpression = random.expression(1);
+                    request.filterKind = Kinds[random.pick(3)];
+                }
+            }
+            std::optional<Fundstellen> restriction;
+            if (random.chance(20)) {
+                restriction.emplace(1, pageCount);
+                for (int p = 1; p <= pageCount; ++p) {
+                    if (random.chance(60))
+                        restriction->Add(p);
+                }
+            }
+            const int contextWords = random.pick(3);
+            const Fundstellen* restrict = restriction ? &*restriction : nullptr;
+            const std::string where = "volume " + std::to_string(v) + ": " + describe(request, restrict);
+            const ReferenceResult expected = ReferenceSearch(pages, regionTable, request, restrict, contextWords);
+            SearchStart start = index.StartSearch(request);
+            ASSERT_EQ(start.result, expected.result) << where;
+            if (start.result != SearchReady)
+                continue;
+            std::vector<ReferenceHit> actual;
+            SearchHit hit;
+            while (start.search->NextHit(restrict, contextWords, hit))
+                actual.push_back({ hit.page, hit.wordNumber, hit.context });
+            ASSERT_EQ(actual, expected.hits) << where;
+            ++compared;
+            withHits += actual.empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(withHits, compared / 4);
 }
