@@ -21,6 +21,7 @@
 #include "windows/PagePanelLayout.h"
 #include "windows/SeiteWidget.h"
 #include "windows/SeitenpanelFrame.h"
+#include "windows/ThumbsFrame.h"
 #include "windows/TabForm.h"
 #include "windows/SimpleViewers.h"
 #include "windows/StellenFrame.h"
@@ -604,6 +605,9 @@ void BandForm::ApplyOptions()
     m_pagePanel->SetPageFont(user.get(UserPrefs::PageFontName));
     if (!m_compact)
         m_pagePanel->SetTrackbarPosition(std::clamp(user.get(UserPrefs::TrackbarPos), 0, 5));
+    // The thumbnails take their size and caption lines from the options too.
+    if (auto* thumbs = findChild<ThumbsFrame*>())
+        thumbs->ApplyOptions();
 }
 
 void BandForm::showEvent(QShowEvent* event)

@@ -500,6 +500,8 @@ void LibForm::AddPackage()
 void LibForm::ApplyOptionsToAll()
 {
     SetHintsShown(m_globals.UserData().get(UserPrefs::ShowHints));
+    if (m_picturesPanel)
+        m_picturesPanel->ApplyOptions();
     if (!m_optionsApply)
         return;
     for (BandButton* button : m_buttons) {
