@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -24,6 +27,10 @@ struct Background
     QString category; // from the list's file name
     QString name;     // the picture name in the volume (1..8 characters)
     QSize size;
+    // What the desktop paints behind a picture with transparent parts.
+    QString shade;    // "solid", "horizontal-gradient" or "vertical-gradient"
+    QColor primary;
+    QColor secondary;
 };
 
 // "mate-nature.xml" -> "Natur"; lists of unknown subjects keep their own word.
@@ -66,6 +73,12 @@ std::vector<Background> readList(const QString& listFile)
                     current.german = text;
             } else if (inWallpaper && xml.name() == QLatin1String("filename")) {
                 current.file = xml.readElementText().trimmed();
+            } else if (inWallpaper && xml.name() == QLatin1String("shade_type")) {
+                current.shade = xml.readElementText().trimmed();
+            } else if (inWallpaper && xml.name() == QLatin1String("pcolor")) {
+                current.primary = QColor(xml.readElementText().trimmed());
+            } else if (inWallpaper && xml.name() == QLatin1String("scolor")) {
+                current.secondary = QColor(xml.readElementText().trimmed());
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("wallpaper")) {
             inWallpaper = false;
@@ -145,6 +158,36 @@ QString licenceOf(const std::map<QString, QString>& licences, const QString& fil
     return all == licences.end() ? QString() : all->second;
 }
 
+// Some pictures of the collection are light overlays with transparent parts,
+// meant to lie on the colour or gradient the list names; on a white page they
+// would all but vanish. Such a picture is laid onto its background once and
+// kept beside the source file; the volume then holds what the desktop shows.
+QString flattened(const Background& b, const QDir& folder)
+{
+    QImage image(b.file);
+    if (image.isNull() || !image.hasAlphaChannel())
+        return b.file;
+    const QColor first = b.primary.isValid() ? b.primary : QColor(Qt::white);
+    const QColor second = b.secondary.isValid() ? b.secondary : first;
+    QImage result(image.size(), QImage::Format_RGB32);
+    QPainter painter(&result);
+    if (b.shade == QLatin1String("horizontal-gradient") || b.shade == QLatin1String("vertical-gradient")) {
+        const bool horizontal = b.shade == QLatin1String("horizontal-gradient");
+        QLinearGradient gradient(0, 0, horizontal ? image.width() : 0, horizontal ? 0 : image.height());
+        gradient.setColorAt(0, first);
+        gradient.setColorAt(1, second);
+        painter.fillRect(result.rect(), gradient);
+    } else {
+        painter.fillRect(result.rect(), first);
+    }
+    painter.drawImage(0, 0, image);
+    painter.end();
+    if (!folder.exists() && !QDir().mkpath(folder.path()))
+        return b.file;
+    const QString target = folder.filePath(b.name + QStringLiteral(".png"));
+    return result.save(target, "PNG") ? target : b.file;
+}
+
 }
 
 bool ConvertBackgrounds(const QString& listFolder, const QString& sourceFile, QString* error)
@@ -190,15 +233,18 @@ bool ConvertBackgrounds(const QString& listFolder, const QString& sourceFile, QS
                            "nach deutschem und englischem Namen, Gruppe und Lizenz.\n\n")
                 .arg(pictures.size());
     QString category;
+    const QFileInfo source(sourceFile);
+    const QDir flatFolder(source.absoluteDir().filePath(source.completeBaseName() + QStringLiteral("-bilder")));
     for (const Background& b : pictures) {
         const QString title = b.german.isEmpty() ? b.english : b.german;
         const QString licence = licenceOf(licences, b.file);
+        const QString pictureFile = flattened(b, flatFolder);
         QString extra = QStringLiteral("%1 (%2). %3 x %4 Pixel.").arg(b.english, b.category).arg(b.size.width()).arg(b.size.height());
         if (!licence.isEmpty())
             extra += QStringLiteral(" Lizenz: %1.").arg(licence);
         // The manifest separates fields with "|".
         auto field = [](QString s) { return s.replace(QLatin1Char('|'), QLatin1Char('/')); };
-        manifest += QStringLiteral("image: %1 | %2 | %3 | %4\n").arg(b.name, b.file, field(title), field(extra));
+        manifest += QStringLiteral("image: %1 | %2 | %3 | %4\n").arg(b.name, pictureFile, field(title), field(extra));
         if (b.category != category) {
             category = b.category;
             text += QStringLiteral("= %1\n\n").arg(MarkupEscaped(category));
