@@ -8,6 +8,7 @@
 // Xvfb with QT_QPA_PLATFORM=xcb. With FOLIANTO_SCREENSHOTS naming a folder,
 // the windows are saved there.
 #include "annotations/Stellen.h"
+#include "app/AppCore.h"
 #include "database/Record.h"
 #include "display/PageLayout.h"
 #include "search/FarbFilters.h"
@@ -31,6 +32,7 @@
 #include "windows/VolumeWindows.h"
 
 #include <functional>
+#include <memory>
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +56,29 @@ using namespace folianto;
 using namespace folianto::testing;
 
 namespace {
+
+// The library window on the sample library, with the volume windows connected.
+struct SampleLibrary
+{
+    TempSettings temp;
+    std::unique_ptr<AppCore> core = temp.core();
+    ScriptedPrompts prompts;
+    std::unique_ptr<Baende> baende;
+    std::unique_ptr<LibForm> library;
+
+    // False when FOLIANTO_SAMPLE_LIBRARY does not name the sample library.
+    bool open()
+    {
+        const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
+        if (samples.isEmpty() || !QFileInfo(samples + "/DeutschEnglisch/Data/Text.dki").exists())
+            return false;
+        core->globals().SetHDPath(samples);
+        baende = std::make_unique<Baende>(&core->globals());
+        library = std::make_unique<LibForm>(core->globals(), *baende, prompts);
+        ConnectVolumeWindows(*library, core->globals(), prompts);
+        return true;
+    }
+};
 
 void saveShot(QWidget& window, const char* name)
 {
@@ -101,16 +126,11 @@ QPoint centre(SeiteWidget& page, int atom)
 
 TEST(SearchMarksWalk, DictionarySearchAndMarks)
 {
-    const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
-    if (samples.isEmpty() || !QFileInfo(samples + "/DeutschEnglisch/Data/Text.dki").exists())
+    SampleLibrary sample;
+    if (!sample.open())
         GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
-    TempSettings temp;
-    auto core = temp.core();
-    core->globals().SetHDPath(samples);
-    ScriptedPrompts prompts;
-    Baende baende(&core->globals());
-    LibForm library(core->globals(), baende, prompts);
-    ConnectVolumeWindows(library, core->globals(), prompts);
+    LibForm& library = *sample.library;
+    ScriptedPrompts& prompts = sample.prompts;
     library.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
     BandForm* window = openDictionary(library);
@@ -212,16 +232,12 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
 // the volume's window with that hit's row selected.
 TEST(SearchMarksWalk, LibrarySearchOverBothVolumes)
 {
-    const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
-    if (samples.isEmpty() || !QFileInfo(samples + "/DeutschEnglisch/Data/Text.dki").exists())
+    SampleLibrary sample;
+    if (!sample.open())
         GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
-    TempSettings temp;
-    auto core = temp.core();
-    core->globals().SetHDPath(samples);
-    ScriptedPrompts prompts;
-    Baende baende(&core->globals());
-    LibForm library(core->globals(), baende, prompts);
-    ConnectVolumeWindows(library, core->globals(), prompts);
+    LibForm& library = *sample.library;
+    ScriptedPrompts& prompts = sample.prompts;
+    Baende& baende = *sample.baende;
     library.showNormal();
     library.resize(1500, 900);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
@@ -304,15 +320,10 @@ TEST(SearchMarksWalk, LibrarySearchOverBothVolumes)
 // alone. The distance field and "&Makros" belong to the full-text form only.
 TEST(SearchMarksWalk, LibrarySearchSelectionScope)
 {
-    const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
-    if (samples.isEmpty() || !QFileInfo(samples + "/DeutschEnglisch/Data/Text.dki").exists())
+    SampleLibrary sample;
+    if (!sample.open())
         GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
-    TempSettings temp;
-    auto core = temp.core();
-    core->globals().SetHDPath(samples);
-    ScriptedPrompts prompts;
-    Baende baende(&core->globals());
-    LibForm library(core->globals(), baende, prompts);
+    LibForm& library = *sample.library;
     library.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
     library.panelAction(2)->trigger();
