@@ -411,69 +411,6 @@ void Search::chainEnds(const Node& node, std::span<const int> window, std::vecto
     }
 }
 
-std::uint32_t Search::markerAt(int t) const
-{
-    std::uint32_t value = IndexToken::FirstMarker;
-    m_source.ReadTokens(t, std::span<std::uint32_t>(&value, 1));
-    return IndexToken::WordId(value);
-}
-
-// The last token of the "&" window of andWindow() (Distance words from the
-// hit on, the hit included, not past the end of the bounding region), found
-// from the markers instead of token by token. Asked for ascending hits.
-int Search::windowEnd(int hit)
-{
-    const std::span<const std::uint32_t> markers = m_markersAhead.List();
-    std::size_t i = m_markersAhead.Seek(static_cast<std::uint32_t>(hit) + 1);
-    int need = m_distance;
-    int pos = hit;
-    for (;;) {
-        const bool marker = i < markers.size();
-        const int next = marker ? static_cast<int>(markers[i]) : m_tokenCount + 1;
-        const int words = next - pos - 1;
-        if (words >= need)
-            return pos + need;
-        need -= words;
-        if (!marker)
-            return m_tokenCount;
-        if (markerAt(next) == IndexToken::RegionClose(m_boundKind))
-            return next - 1;
-        pos = next;
-        ++i;
-    }
-}
-
-// The first token of the "&" window: Distance words before the hit, not
-// before the start of the bounding region.
-int Search::windowStart(int hit)
-{
-    const std::span<const std::uint32_t> markers = m_markersBehind.List();
-    std::size_t i = m_markersBehind.Seek(static_cast<std::uint32_t>(hit));
-    int need = m_distance;
-    int pos = hit;
-    for (;;) {
-        const bool marker = i > 0;
-        const int previous = marker ? static_cast<int>(markers[i - 1]) : 0;
-        const int words = pos - previous - 1;
-        if (words >= need)
-            return pos - need;
-        need -= words;
-        if (!marker)
-            return 1;
-        if (markerAt(previous) == IndexToken::RegionOpen(m_boundKind))
-            return previous + 1;
-        pos = previous;
-        --i;
-    }
-}
-
-// Whether the second word stands in tokens first..last.
-bool Search::secondWithin(int first, int last)
-{
-    const std::size_t i = m_second.Seek(static_cast<std::uint32_t>(std::max(first, 1)));
-    return i < m_secondPositions.size() && m_secondPositions[i] <= static_cast<std::uint32_t>(last);
-}
-
 bool Search::matchesAt(int hit)
 {
     m_hit = hit;
@@ -548,35 +485,6 @@ bool Search::offerHit(int at, const Fundstellen* restriction, int contextWords, 
     return true;
 }
 
-// The rest of the current run through the first operand's positions instead
-// of its tokens. False when cancelled; `found` tells whether `hit` was set.
-bool Search::nextFromPositions(const Fundstellen* restriction, int contextWords, SearchHit& hit, bool& found)
-{
-    found = false;
-    const std::span<const std::uint32_t> list = m_firstPositions;
-    int steps = 0;
-    while (m_firstAt < list.size()) {
-        const int at = static_cast<int>(list[m_firstAt]);
-        if (at > m_runEnd)
-            break;
-        ++m_firstAt;
-        m_cur = at + 1;
-        if (++steps == 4096) {
-            steps = 0;
-            if (Cancelled())
-                return false;
-        }
-        if (m_firstNeedsToken && !m_firstLeaf->Accepts(token(at)))
-            continue;
-        if (offerHit(at, restriction, contextWords, hit)) {
-            found = true;
-            return true;
-        }
-    }
-    m_cur = m_runEnd + 1;
-    return true;
-}
-
 bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit& hit)
 {
     hit = SearchHit();
@@ -637,58 +545,6 @@ bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit
         }
         m_cur = -1;
     }
-}
-
-// The positions of the tokens a word set accepts (case aside): one word's own
-// list, or the lists of a few words merged. False when the set takes every
-// word, holds a word too rare to be listed, or too many tokens to merge for
-// less than a scan.
-bool Search::positionsOf(const SingleWordInfos& infos, std::span<const std::uint32_t>& out)
-{
-    if (infos.Every())
-        return false;
-    const std::span<const std::uint32_t> ids = infos.Ids();
-    // A word too rare to be listed: its few pages are scanned.
-    if (!std::all_of(ids.begin(), ids.end(), [&](std::uint32_t id) { return m_positions->Listed(id); }))
-        return false;
-    if (ids.size() == 1) {
-        out = m_positions->Of(ids[0]);
-        return true;
-    }
-    std::size_t total = 0;
-    for (const std::uint32_t id : ids)
-        total += m_positions->Of(id).size();
-    if (total > static_cast<std::size_t>(m_tokenCount) / 32 + 4096)
-        return false;
-    std::vector<std::uint32_t>& merged = m_mergedPositions.emplace_back();
-    merged.reserve(total);
-    for (const std::uint32_t id : ids) {
-        const std::span<const std::uint32_t> list = m_positions->Of(id);
-        merged.insert(merged.end(), list.begin(), list.end());
-    }
-    std::sort(merged.begin(), merged.end());
-    out = merged;
-    return true;
-}
-
-void Search::usePositions()
-{
-    m_positions = m_source.Positions();
-    if (!m_positions || m_positions->TokenCount() != m_tokenCount || m_positions->SlotCount() != m_source.SlotCount()) {
-        m_positions.reset();
-        return;
-    }
-    if (m_firstLeaf && positionsOf(*m_firstLeaf, m_firstPositions)) {
-        m_useFirstPositions = true;
-        // Case is not part of the positions: a word of one case only is
-        // checked at its token.
-        m_firstNeedsToken = m_firstLeaf->CaseMode() != SingleWordInfos::AnyCase;
-    }
-    if (m_secondWord && m_secondWord->CaseMode() == SingleWordInfos::AnyCase)
-        m_useSecondPositions = positionsOf(*m_secondWord, m_secondPositions);
-    m_second = PositionCursor(m_secondPositions);
-    m_markersAhead = PositionCursor(m_positions->Markers());
-    m_markersBehind = PositionCursor(m_positions->Markers());
 }
 
 Index::Index(std::shared_ptr<const IndexSource> source) : m_source(std::move(source)) {}

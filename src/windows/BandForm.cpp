@@ -7,7 +7,6 @@
 #include "app/Cp1252.h"
 #include "app/GlobalUserData.h"
 #include "app/Globals.h"
-#include "app/PageScheme.h"
 #include "app/Prompts.h"
 #include "app/Shell.h"
 #include "search/Fundstellen.h"
@@ -21,7 +20,6 @@
 #include "windows/PagePanelLayout.h"
 #include "windows/SeiteWidget.h"
 #include "windows/SeitenpanelFrame.h"
-#include "windows/ThumbsFrame.h"
 #include "windows/TabForm.h"
 #include "windows/SimpleViewers.h"
 #include "windows/StellenFrame.h"
@@ -579,35 +577,6 @@ void BandForm::toggleQuickSelect(bool on)
         return;
     }
     m_navBar->setVisible(on);
-}
-
-void BandForm::ApplyOptions()
-{
-    GlobalUserData& user = m_globals.UserData();
-    m_pagePanel->SetShowBookPages(user.get(UserPrefs::PageOriginalPagination));
-    m_pagePanel->SetJustified(user.get(UserPrefs::PageRightJustified) && m_band && m_band->UsesJustifiedFormat());
-    m_pagePanel->SetShowGreek(user.get(UserPrefs::PageShowGreek));
-    m_pagePanel->SetHardLineEnds(user.get(UserPrefs::PageHardCR));
-    m_pagePanel->SetAutoImages(user.get(UserPrefs::AutoImages));
-    PageColours colours;
-    for (int i = 0; i < static_cast<int>(colours.text.size()); ++i)
-        colours.text[static_cast<std::size_t>(i)] = user.PageForeColor(i);
-    colours.background = user.PageBackColor();
-    // Unmarked words are drawn on marker background 0; it must be the page colour
-    // or every word shows on a white cell.
-    colours.marker[0] = colours.background;
-    colours.foreground = colours.text[0];
-    m_pagePanel->SetColours(colours);
-    QPalette surround = m_pageHost->palette();
-    surround.setColor(QPalette::Window, ToQColor(PageSurroundColour(colours.background, m_globals.Screen().colourDepth)));
-    m_pageHost->setPalette(surround);
-    m_paneRow->Splitter()->setPalette(surround);
-    m_pagePanel->SetPageFont(user.get(UserPrefs::PageFontName));
-    if (!m_compact)
-        m_pagePanel->SetTrackbarPosition(std::clamp(user.get(UserPrefs::TrackbarPos), 0, 5));
-    // The thumbnails take their size and caption lines from the options too.
-    if (auto* thumbs = findChild<ThumbsFrame*>())
-        thumbs->ApplyOptions();
 }
 
 void BandForm::showEvent(QShowEvent* event)
