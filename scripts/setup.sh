@@ -5,12 +5,13 @@
 # ca-certificates holds the roots the update check trusts; desktop-file-utils,
 # appstream, man-db and libxml2-utils check the installed package's files (file: CPack),
 # librsvg2-bin renders the icon, libgtk-3-bin's gtk-launch starts the menu entry;
-# poppler-utils reads printed PDF files back in the printing tests.)
+# poppler-utils reads printed PDF files back in the printing tests;
+# libqt6svg6 draws the tool bar's icons.)
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n libqt6svg6 libgl-dev
   libzip-dev
   wngerman fortunes-de trans-de-en calendar
   mate-backgrounds

@@ -336,23 +336,25 @@ QUrl WikipediaUrl(const QString& title, int tag)
     QUrl url;
     url.setScheme(QStringLiteral("https"));
     url.setHost(WikipediaHost);
+    // Encoded in full, a title stays one piece of the address whatever it
+    // holds: "/", "?", "#", "&", "=" or "+" can neither start a query or a
+    // fragment nor add parameters.
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(title));
     switch (tag) {
     case 1:
-        url.setPath(QStringLiteral("/wiki/Diskussion:") + title, QUrl::DecodedMode);
+        url.setPath(QStringLiteral("/wiki/Diskussion:") + encoded, QUrl::StrictMode);
         break;
     case 2:
     case 3: {
         url.setPath(QStringLiteral("/w/wiki.phtml"));
-        // The title is one value however many "&", "=", "#" or "+" it holds:
-        // encoded in full, it can neither end the value nor add parameters.
         QUrlQuery query;
-        query.setQueryItems({ { QStringLiteral("title"), QString::fromLatin1(QUrl::toPercentEncoding(title)) },
+        query.setQueryItems({ { QStringLiteral("title"), encoded },
             { QStringLiteral("action"), tag == 2 ? QStringLiteral("edit") : QStringLiteral("history") } });
         url.setQuery(query);
         break;
     }
     default:
-        url.setPath(QStringLiteral("/wiki/") + title, QUrl::DecodedMode);
+        url.setPath(QStringLiteral("/wiki/") + encoded, QUrl::StrictMode);
         break;
     }
     return url;

@@ -115,7 +115,7 @@ BandForm::BandForm(Globals& globals, Prompts& prompts, QWidget* parent)
     connect(m_idleTimer, &QTimer::timeout, this, &BandForm::IdleStep);
     connect(qApp, &QApplication::focusChanged, this, [this] {
         if (m_shown && !m_closing)
-            updateEditActions();
+            UpdateCommands();
     });
     m_creating = false;
 }
@@ -268,7 +268,7 @@ void BandForm::SetLeftPanel(int index, QWidget* panel)
     if (index == m_shownPanel)
         m_leftPane->setCurrentIndex(index);
     if (index < FixedPanelCount)
-        m_panelActions[static_cast<std::size_t>(index)]->setEnabled(true);
+        MarkHandled(m_panelActions[static_cast<std::size_t>(index)]);
 }
 
 int BandForm::AddLeftPanel(QWidget* panel, const QString& title)
@@ -319,6 +319,7 @@ void BandForm::ensureOnePage()
 
 void BandForm::setLayoutAction(int mode)
 {
+    m_checkedLayout = mode;
     const std::pair<const char*, int> checks[] = { { "KeineSeiteAction", PageMode::NoPage },
         { "HalbeSeiteAction", PageMode::HalfPage }, { "EineSeiteAction", PageMode::OnePage },
         { "ZweiSeitenAction", PageMode::TwoPages } };
@@ -412,7 +413,7 @@ void BandForm::GotoPage(int mode, int page)
         m_pagePanel->ShowPage(page);
     if (mode == 0 || mode == 2)
         refreshTrackbar();
-    updatePageActions();
+    updatePageFacts();
     emit pageChanged(page, mode);
 }
 
@@ -497,16 +498,14 @@ void BandForm::trackbarMenu(QPoint global)
     menu.exec(global);
 }
 
-void BandForm::updatePageActions()
+void BandForm::updatePageFacts()
 {
     if (!m_band)
         return;
-    action(QStringLiteral("PrevPageAction2"))->setEnabled(m_band->PreviousSelectedPage(m_currentPage, 1) != m_currentPage);
-    action(QStringLiteral("NextPageAction2"))->setEnabled(m_band->NextSelectedPage(m_currentPage, 1) != m_currentPage);
     m_biblioPage = 0;
     if (SeiteWidget* page = m_pagePanel->FocusedPage(); page && page->Page())
         m_biblioPage = BibliographicNotePage(page->Page()->model);
-    action(QStringLiteral("BiblioAction"))->setVisible(m_biblioPage > 0);
+    UpdateCommands();
 }
 
 void BandForm::SetCompact(bool on)
@@ -589,10 +588,7 @@ void BandForm::showEvent(QShowEvent* event)
 void BandForm::firstShow()
 {
     m_shown = true;
-    if (m_band && m_band->IsOpen() && m_band->Sigla())
-        action(QStringLiteral("SucheBuchseiteAction"))->setVisible(m_band->Sigla()->HasBookPages());
     setCoverIcon();
-    updateArticleActions();
     restorePlacement();
     if (m_band && m_band->UserState() && m_band->UserState()->get(BandPrefs::WindowMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -666,15 +662,7 @@ void BandForm::IdleStep()
         return;
     m_pagePanel->HandlePendingDoubleClick();
     fitCompactWindow();
-    updateEditActions();
-}
-
-void BandForm::updateEditActions()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->window() != this)
-        return;
-    action(QStringLiteral("EditCopyAction"))->setEnabled(CopyAvailable(focus));
+    UpdateCommands();
 }
 
 void BandForm::closeEvent(QCloseEvent* event)
@@ -748,29 +736,6 @@ void BandForm::setCoverIcon()
     painter.drawImage((32 - scaled.width()) / 2, (32 - scaled.height()) / 2, scaled);
     painter.end();
     setWindowIcon(QIcon(QPixmap::fromImage(square)));
-}
-
-void BandForm::editCopy()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (!CopyAvailable(focus))
-        return;
-    if (qobject_cast<SeiteWidget*>(focus)) {
-        m_pagePanel->CopySelection();
-        return;
-    }
-    QMetaObject::invokeMethod(editTarget(focus), "copy");
-}
-
-void BandForm::editSelectAll()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* page = qobject_cast<SeiteWidget*>(focus)) {
-        page->SelectAll();
-        return;
-    }
-    if (QWidget* target = editTarget(focus))
-        QMetaObject::invokeMethod(target, "selectAll");
 }
 
 void BandForm::setBookmark()

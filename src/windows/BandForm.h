@@ -32,6 +32,10 @@ class StellenFrame;
 // whole (the contents tree).
 bool CopyAvailable(QWidget* focus);
 
+// A command of the window gets its handler: it is enabled from now on as its
+// rules say. With a `provider` (the panel's own command), also only while that is enabled.
+void MarkHandled(QAction* action, QAction* provider = nullptr);
+
 // The window in which one volume is read: menu bar and toolbar made from one
 // action list, the quick-select bar, the left pane with its panels, a splitter
 // and the page panel. Panels never talk to each other: whoever wants a page
@@ -102,6 +106,11 @@ public:
     History* NavigationHistory() const { return m_history.get(); }
     // Records the page shown now, as the history's timer does (tests).
     void SampleHistory();
+    // Enables, shows and checks every command as the window stands now; runs
+    // when the focus or the page changes and while the window is idle.
+    void UpdateCommands();
+    // The manual's page for the focused panel ("F1").
+    QString HelpTopic() const;
 
 signals:
     // After every page change, with the mode of the request (1 and 2: the
@@ -113,6 +122,8 @@ signals:
     // "Installationsverzeichnis ändern" was confirmed in the options: the
     // library must end the program through its normal shutdown.
     void installFolderChosen(const QString& folder);
+    // "Über ...": the library shows its about box.
+    void aboutRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -134,7 +145,7 @@ private:
     void dragSplitter(int x);
     void fitCompactWindow();
     void ensureOnePage();
-    void updatePageActions();
+    void updatePageFacts();
     void refreshTrackbar();
     void trackbarMenu(QPoint global);
     void setLayoutAction(int mode);
@@ -148,15 +159,16 @@ private:
     // In BandFormPrint.cpp: "Drucken" shows and hides the print window.
     void setupPrinting();
     PrintForm* printForm();
-    void updateArticleActions();
     void openArticle(int tag);
     void shellOpen(const QString& target);
     void searchScreenPage();
     void searchBookPage();
     void setCoverIcon();
-    void editCopy();
-    void updateEditActions();
-    void editSelectAll();
+    // BandFormCommands.cpp: the edit commands go to the focused control.
+    void runEdit(int command);
+    void editRecord();
+    void showHelp();
+    void openForum();
     void setBookmark();
     void gotoBookmark();
     void toggleToolbar(bool on);
@@ -211,6 +223,18 @@ private:
     bool m_closing = false;
     int m_shownPanel = -1;
     int m_biblioPage = 0;
+    int m_checkedLayout = 3; // the layout command ticked; -1 none
+    // What the volume offers, read once it is open (BandFormCommands.cpp).
+    struct VolumeOffers
+    {
+        bool known = false;
+        bool hasRegister = false;
+        bool hasTables = false;
+        bool hasImages = false;
+        bool hasBookPages = false;
+        bool encyclopedia = false;
+    };
+    VolumeOffers m_offers;
     bool m_fromCD = false;
     bool m_relayingOut = false;
 };

@@ -32,8 +32,7 @@ void BandForm::setupHistory()
         QAction* step = action(QString::fromLatin1(name));
         if (!step)
             continue;
-        step->setShortcut(QKeySequence(forward ? Qt::ALT | Qt::Key_Right : Qt::ALT | Qt::Key_Left));
-        step->setShortcutContext(Qt::WindowShortcut);
+        MarkHandled(step);
         connect(step, &QAction::triggered, this, [this, forward = forward] { stepHistory(forward); });
     }
     updateHistoryActions();
@@ -62,10 +61,7 @@ void BandForm::stepHistory(bool forward)
 
 void BandForm::updateHistoryActions()
 {
-    if (QAction* back = action(QStringLiteral("PrevHistoryAction")))
-        back->setEnabled(m_history && m_history->CanGoBack());
-    if (QAction* forward = action(QStringLiteral("NextHistoryAction")))
-        forward->setEnabled(m_history && m_history->CanGoForward());
+    UpdateCommands();
 }
 
 }

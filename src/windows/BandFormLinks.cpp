@@ -18,9 +18,6 @@ namespace {
 const char* const ArticleActions[] = { "WikipediaArtikelAction", "WikipediaDiskussionAction",
     "WikipediaBearbeitenAction", "WikipediaVersionenAction" };
 
-// Narrow screens have no room for the article commands.
-constexpr int ArticleScreenWidth = 640;
-
 }
 
 void BandForm::showHtml(const QString& html, const QString& baseFolder, const QString& pageName)
@@ -48,17 +45,8 @@ void BandForm::setupArticleActions()
     for (int tag = 0; tag < 4; ++tag) {
         QAction* a = action(QString::fromLatin1(ArticleActions[tag]));
         a->setData(tag + 1);
+        MarkHandled(a);
         connect(a, &QAction::triggered, this, [this, tag] { openArticle(tag); });
-    }
-}
-
-void BandForm::updateArticleActions()
-{
-    const bool shown = m_band && m_band->IsEncyclopedia() && m_globals.Screen().workArea.width() > ArticleScreenWidth;
-    for (const char* name : ArticleActions) {
-        QAction* a = action(QString::fromLatin1(name));
-        a->setEnabled(shown);
-        a->setVisible(shown);
     }
 }
 

@@ -32,7 +32,7 @@ namespace {
         QAction* entry = window.action(QString::fromLatin1(name));
         if (!entry)
             return;
-        entry->setEnabled(true);
+        MarkHandled(entry);
         QObject::connect(
             entry, &QAction::triggered, receiver, [&window, showAction, command = std::move(command)] {
                 if (QAction* show = window.action(QString::fromLatin1(showAction)))
@@ -102,7 +102,7 @@ void BindMacroAction(BandForm& window, Prompts& prompts)
     auto* field = search ? search->findChild<EditMRU*>(QStringLiteral("SuchausdruckEdit")) : nullptr;
     if (!macros || !field)
         return;
-    macros->setEnabled(true);
+    MarkHandled(macros);
     QObject::connect(macros, &QAction::triggered, field, [&window, &prompts, field] {
         const std::optional<QString> name = ShowMacroManager(&window, prompts);
         if (!name)

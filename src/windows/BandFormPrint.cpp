@@ -12,8 +12,7 @@ namespace folianto {
 void BandForm::setupPrinting()
 {
     QAction* print = action(QStringLiteral("PrintAction"));
-    print->setCheckable(true);
-    print->setEnabled(true);
+    MarkHandled(print);
     connect(print, &QAction::toggled, this, [this](bool on) {
         PrintForm* form = printForm();
         if (!form)
@@ -27,7 +26,7 @@ void BandForm::setupPrinting()
         }
     });
     QAction* setup = action(QStringLiteral("Action17"));
-    setup->setEnabled(true);
+    MarkHandled(setup);
     connect(setup, &QAction::triggered, this, [this] {
         if (PrintForm* form = printForm())
             form->SetupPrinter();

@@ -61,6 +61,8 @@ class LibForm : public QMainWindow
 {
     Q_OBJECT
 public:
+    // The about box (also the volume windows' "Über ...").
+    void showAbout();
     static inline const QString Caption = QStringLiteral("Folianto 4.0 - Bibliotheksverwaltung");
 
     LibForm(Globals& globals, Baende& baende, Prompts& prompts, QWidget* parent = nullptr);
@@ -156,7 +158,6 @@ private:
     static bool closeWindow(QWidget* window);
     BandButton* buttonOf(const Band& band) const;
     void scheduleLayout();
-    void showAbout();
     void restorePlacement();
     void savePlacement();
     void checkForUpdates(bool automatic);

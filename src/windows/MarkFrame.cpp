@@ -56,13 +56,13 @@ MarkFrame* AddMarksPanel(BandForm& window, Band& band, Globals& globals, Prompts
     };
     for (const auto& [name, command] : commands) {
         if (QAction* action = window.action(QString::fromLatin1(name))) {
-            action->setEnabled(true);
+            MarkHandled(action);
             QObject::connect(action, &QAction::triggered, frame, command);
             panel->navBar()->addAction(0, action);
         }
     }
     if (QAction* save = window.action(QStringLiteral("SaveMarkerAction"))) {
-        save->setEnabled(true);
+        MarkHandled(save);
         QObject::connect(save, &QAction::triggered, frame, [frame] { frame->SavePassageFileAs(); });
         panel->navBar()->addAction(0, save);
     }

@@ -1,5 +1,6 @@
 #include "windows/PageLinks.h"
 
+#include "app/BandCommands.h"
 #include "app/Cp1252.h"
 #include "volume/VolumeFolder.h"
 
@@ -161,17 +162,7 @@ QPoint PreviewPosition(QPoint pointer, QSize size, const QRect& workArea)
 
 QString WikipediaAddress(const QString& title, int tag)
 {
-    const QString t = urlPart(title);
-    switch (tag) {
-    case 1:
-        return WikipediaHost + QStringLiteral("/wiki/Diskussion:") + t;
-    case 2:
-        return WikipediaHost + QStringLiteral("/w/wiki.phtml?title=") + t + QStringLiteral("&action=edit");
-    case 3:
-        return WikipediaHost + QStringLiteral("/w/wiki.phtml?title=") + t + QStringLiteral("&action=history");
-    default:
-        return WikipediaHost + QStringLiteral("/wiki/") + t;
-    }
+    return WikipediaUrl(title, tag).toString(QUrl::FullyEncoded);
 }
 
 QString WikipediaSourcePage(const QString& source)

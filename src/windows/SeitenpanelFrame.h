@@ -51,6 +51,7 @@ public:
     void SetTrackbarRange(int first, int current, int last);
     void HideTrackbar();
     void SetPen(int pen);
+    int Pen() const { return m_pen; }
     void RepaintPages(bool focusedOnly);
     // The marks list deleted, added (code 0) or recoloured (code 1, the focused page) marks.
     void MarksChanged(int code);

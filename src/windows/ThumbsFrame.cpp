@@ -218,7 +218,7 @@ void AddPicturesPanel(BandForm& window, Band& band, Globals& globals, Prompts& p
     QObject::connect(&window, &BandForm::optionsChanged, thumbs, &ThumbsFrame::ApplyOptions);
     QObject::connect(&window, &BandForm::closed, &window, [](BandForm* closing, Band*) { ClosePictures(closing); });
     if (QAction* search = window.action(QStringLiteral("SucheAbbildungenAction"))) {
-        search->setEnabled(true);
+        MarkHandled(search);
         QObject::connect(search, &QAction::triggered, thumbs, [&window, thumbs] {
             window.ShowLeftPanel(BandForm::BilderPanel);
             thumbs->navBar()->setExpanded(0, true);

@@ -39,7 +39,7 @@ void bindToPanel(QAction* windowAction, QAction* panelAction)
 {
     if (!windowAction || !panelAction)
         return;
-    windowAction->setEnabled(panelAction->isEnabled());
+    MarkHandled(windowAction, panelAction);
     windowAction->setCheckable(panelAction->isCheckable());
     windowAction->setChecked(panelAction->isChecked());
     QObject::connect(windowAction, &QAction::triggered, panelAction, [windowAction, panelAction] {
@@ -48,8 +48,10 @@ void bindToPanel(QAction* windowAction, QAction* panelAction)
         windowAction->setChecked(panelAction->isChecked());
     });
     QObject::connect(panelAction, &QAction::toggled, windowAction, &QAction::setChecked);
-    QObject::connect(panelAction, &QAction::changed, windowAction,
-        [windowAction, panelAction] { windowAction->setEnabled(panelAction->isEnabled()); });
+    QObject::connect(panelAction, &QAction::changed, windowAction, [windowAction] {
+        if (auto* window = qobject_cast<BandForm*>(windowAction->parent()))
+            window->UpdateCommands();
+    });
 }
 
 // The register panel, for volumes whose register has entries; it follows
@@ -140,8 +142,9 @@ void addTablesPanel(BandForm* window, Globals& globals, Prompts& prompts, Band& 
     QObject::connect(window, &BandForm::closed, tabs, [tabs] { tabs->ReleaseTables(); });
     new PreviewCloser(tabs, window);
     tabs->InitTables();
-    if (QAction* show = window->action(QStringLiteral("TabellenAction")))
-        show->setEnabled(tabs->TableCount() > 0);
+    // Without a table the place stays unhandled: the command remains disabled.
+    if (QAction* show = window->action(QStringLiteral("TabellenAction")); show && tabs->TableCount() == 0)
+        show->setProperty("handled", false);
 }
 
 // The full-text search panel with its hit list, for volumes with an index.
@@ -163,7 +166,7 @@ void AddSearchPanel(BandForm& window, Band& band, Globals& globals, Prompts& pro
                 pages->RepaintPages(false);
         });
     if (QAction* filters = window.action(QStringLiteral("FarbfilterAction"))) {
-        filters->setEnabled(true);
+        MarkHandled(filters);
         QObject::connect(filters, &QAction::triggered, &window, [&window, &globals, &prompts] {
             EditColourFilters(&window, ColourFilters(), globals.Registry(), prompts);
             if (SeitenpanelFrame* pages = window.PagePanel())
@@ -178,7 +181,7 @@ void AddSearchPanel(BandForm& window, Band& band, Globals& globals, Prompts& pro
     };
     for (const auto& [name, command] : commands) {
         if (QAction* action = window.action(QString::fromLatin1(name))) {
-            action->setEnabled(true);
+            MarkHandled(action);
             QObject::connect(action, &QAction::triggered, hits, command);
         }
     }
@@ -214,7 +217,7 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
     bindToPanel(window->action(QStringLiteral("InhaltAuswahlLoadAction")), contents->loadSelectionAction());
     bindToPanel(window->action(QStringLiteral("InhaltAuswahlSaveAction")), contents->saveSelectionAction());
     if (QAction* search = window->action(QStringLiteral("SucheInhaltAction"))) {
-        search->setEnabled(true);
+        MarkHandled(search);
         QObject::connect(search, &QAction::triggered, contents, [window, contents] {
             window->ShowLeftPanel(BandForm::InhaltPanel);
             contents->navBar()->setExpanded(0, true);
@@ -241,6 +244,7 @@ void ConnectVolumeWindows(LibForm& library, Globals& globals, Prompts& prompts)
         VolumeWindowFactory factory = [&library, &globals, &prompts, fromCD](Band& band) -> QWidget* {
             BandForm* window = MakeVolumeWindow(globals, prompts, band, fromCD);
             QObject::connect(window, &BandForm::optionsChanged, &library, &LibForm::ApplyOptionsToAll);
+            QObject::connect(window, &BandForm::aboutRequested, &library, &LibForm::showAbout);
             // Queued: ending the program closes this very window, which must
             // first return from its options command.
             QObject::connect(window, &BandForm::installFolderChosen, &library, &LibForm::EndWithInstallFolder,
