@@ -235,6 +235,10 @@ private:
         bool encyclopedia = false;
     };
     VolumeOffers m_offers;
+    // The control the edit commands work on: the focused one, or while the
+    // menu bar has the keyboard, the one focused before.
+    QWidget* commandFocus() const;
+    mutable QPointer<QWidget> m_editFocus;
     bool m_fromCD = false;
     bool m_relayingOut = false;
 };

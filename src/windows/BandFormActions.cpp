@@ -221,8 +221,13 @@ void BandForm::createToolbar()
         else
             m_toolbar->addAction(action(QString::fromLatin1(name)));
     }
-    m_toolbar->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_toolbar->addAction(action(QStringLiteral("SymbolleisteAction")));
+    // Its pop-up menu offers only "Symbolleiste" (not a button of the bar).
+    m_toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_toolbar, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        QMenu menu(m_toolbar);
+        menu.addAction(action(QStringLiteral("SymbolleisteAction")));
+        menu.exec(m_toolbar->mapToGlobal(at));
+    });
 }
 
 }

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -139,6 +140,16 @@ FocusFacts focusFacts(QWidget* focus, QWidget* window)
 
 }
 
+QWidget* BandForm::commandFocus() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == this && !qobject_cast<QMenuBar*>(focus) && !qobject_cast<QToolBar*>(focus)) {
+        m_editFocus = focus;
+        return focus;
+    }
+    return m_editFocus && m_editFocus->isVisible() ? m_editFocus.data() : nullptr;
+}
+
 void BandForm::UpdateCommands()
 {
     if (m_creating || m_closing)
@@ -176,7 +187,7 @@ void BandForm::UpdateCommands()
     state.printShown = m_printForm && m_printForm->isVisible();
     state.historyBack = m_history && m_history->CanGoBack();
     state.historyForward = m_history && m_history->CanGoForward();
-    state.focus = focusFacts(QApplication::focusWidget(), this);
+    state.focus = focusFacts(commandFocus(), this);
 
     const std::span<const CommandSpec> commands = BandCommands();
     state.handled.resize(commands.size());
@@ -208,7 +219,7 @@ void BandForm::UpdateCommands()
 
 void BandForm::runEdit(int command)
 {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = commandFocus();
     const FocusFacts facts = focusFacts(focus, this);
     const EditRoute route = RouteEdit(static_cast<EditCommand>(command), facts);
     if (!route.enabled)
@@ -276,7 +287,7 @@ void BandForm::runEdit(int command)
 
 void BandForm::editRecord()
 {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = commandFocus();
     const EditRoute route = RouteEditRecord(focusFacts(focus, this));
     if (!route.enabled)
         return;
@@ -288,8 +299,8 @@ QString BandForm::HelpTopic() const
 {
     static const char* const panelTopics[FixedPanelCount] = { "inhalt", "register", "tabellen", "bilder", "suche",
         "markierungen", "notizen", "seiten", "themen" };
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->window() == this && m_leftPane->isAncestorOf(focus)) {
+    QWidget* focus = commandFocus();
+    if (focus && m_leftPane->isAncestorOf(focus)) {
         const int index = m_leftPane->currentIndex();
         if (index >= 0 && index < FixedPanelCount)
             return QString::fromLatin1(panelTopics[index]);

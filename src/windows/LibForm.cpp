@@ -114,7 +114,9 @@ void LibForm::createActions()
     for (std::size_t i = 0; i < std::size(Panels); ++i) {
         QAction* action = namedAction(this, Panels[i].name, QString::fromUtf8(Panels[i].caption));
         action->setShortcut(QKeySequence(Panels[i].shortcut));
-        action->setShortcutContext(Qt::ApplicationShortcut);
+        // The library's own keys: application-wide, Ctrl+V and Ctrl+A would
+        // leave paste and select all in the volume windows ambiguous.
+        action->setShortcutContext(Qt::WindowShortcut);
         action->setCheckable(true);
         const int index = static_cast<int>(i);
         connect(action, &QAction::triggered, this, [this, index] { showPanel(index); });
