@@ -2,57 +2,21 @@
 // "Suche Buchseite".
 #include "windows/BandForm.h"
 
-#include "annotations/MarkerFile.h"
-#include "app/AskOnce.h"
-#include "app/BandUserData.h"
-#include "app/Cp1252.h"
-#include "app/GlobalUserData.h"
-#include "app/Globals.h"
+#include "app/BandCommands.h"
 #include "app/Prompts.h"
-#include "app/Shell.h"
 #include "search/Fundstellen.h"
 #include "volume/Band.h"
-#include "display/PageQueries.h"
-#include "volume/Inhalt.h"
 #include "volume/Sigels.h"
 #include "volume/Unicode.h"
-#include "windows/NavBar.h"
-#include "windows/PaneRow.h"
-#include "windows/PagePanelLayout.h"
 #include "windows/SeiteWidget.h"
 #include "windows/SeitenpanelFrame.h"
-#include "windows/TabForm.h"
-#include "windows/SimpleViewers.h"
-#include "windows/StellenFrame.h"
-#include "windows/WidgetShell.h"
-#include "windows/WindowPlacement.h"
 
-#include <QAction>
-#include <QActionGroup>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QLineEdit>
-#include <QPainter>
-#include <QHBoxLayout>
 #include <QInputDialog>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QScopedValueRollback>
-#include <QSlider>
-#include <QStackedWidget>
-#include <QTextEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QToolBar>
-#include <QWindowStateChangeEvent>
-
-#include <algorithm>
+#include <QLineEdit>
 
 namespace folianto {
 
@@ -67,14 +31,8 @@ void BandForm::searchScreenPage()
             QLineEdit::Normal, input, &ok);
         if (!ok)
             return;
-        QString digits;
-        for (QChar c : input) {
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                digits += c;
-        }
-        const qlonglong number = digits.isEmpty() ? 0 : digits.left(10).toLongLong();
-        if (number >= 1 && number <= m_band->PageCount()) {
-            RequestPage(this, 2, true, 0, 0, static_cast<int>(number));
+        if (const std::optional<int> page = ParseScreenPage(input, m_band->PageCount())) {
+            RequestPage(this, 2, true, 0, 0, *page);
             return;
         }
         m_prompts.ShowProblem(QStringLiteral("Ungültige Seitennummer."));
@@ -110,18 +68,19 @@ void BandForm::searchBookPage()
     for (;;) {
         if (dialog.exec() != QDialog::Accepted)
             return;
-        bool numeric = false;
-        const int number = bookPage->text().trimmed().toInt(&numeric);
-        const auto page = static_cast<std::uint16_t>(numeric && number > 0 && number <= 0xFFFF ? number : 0);
+        const auto page = static_cast<std::uint16_t>(ParseBookPage(bookPage->text()));
         const Sigels::Result found = sigla.BookPageToScreenPage(siglum->currentData().toByteArray(), page);
-        if (found.screenPage <= 0) {
+        const Fundstellen* selection = m_band->Selection();
+        const bool inSelection = !selection || selection->Contains(found.screenPage);
+        switch (BookPageResult(found.screenPage, inSelection)) {
+        case BookPageOutcome::NotFound:
             m_prompts.ShowProblem(QStringLiteral("Nicht gefunden."));
             continue;
-        }
-        const Fundstellen* selection = m_band->Selection();
-        if (selection && !selection->Contains(found.screenPage)) {
+        case BookPageOutcome::OutsideSelection:
             m_prompts.ShowProblem(QStringLiteral("Die gewünschte Seite befindet sich nicht in der eingestellten Auswahl."));
             continue;
+        case BookPageOutcome::Found:
+            break;
         }
         m_pagePanel->SetMarkedBookPage(found.screenPage, page);
         RequestPage(this, 2, true, 0, 0, found.screenPage);
