@@ -174,6 +174,9 @@ void AddSearchPanel(BandForm& window, Band& band, Globals& globals, Prompts& pro
         });
     }
     StellenFrame* hits = search->Hits();
+    // The hit list lets go of the volume's hit table before the volume closes:
+    // the window itself is deleted later, when the table is gone.
+    window.AddCloseGuard(nullptr, [hits] { hits->ReleaseTable(); });
     const std::pair<const char*, std::function<void()>> commands[] = {
         { "ClearFundstellenAction", [hits] { hits->ClearPassages(); } },
         { "LoadFundstellenAction", [hits] { hits->LoadPassageFile(); } },

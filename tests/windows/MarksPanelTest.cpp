@@ -362,6 +362,9 @@ TEST(SearchPanel, SearchFillsTheHitListAndShowsTheHit)
     if (const QByteArray path = qgetenv("FOLIANTO_SCREENSHOT_SEARCH"); !path.isEmpty()) {
         EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(path), "PNG"));
     }
+    // The window is deleted after its volume closed: the hit list must have
+    // let go of the volume's hit table by then.
     form->close();
+    EXPECT_EQ(grid->Table(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
