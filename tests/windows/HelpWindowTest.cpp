@@ -107,8 +107,13 @@ TEST(HelpWindow, AContextOpensItsPageWithStylesAndPictures)
     EXPECT_EQ(help.shownPage(), QStringLiteral("qrc:/manual/suche.html"));
     EXPECT_EQ(help.browser().documentTitle(), QStringLiteral("Volltextsuche"));
     EXPECT_TRUE(help.browser().toPlainText().contains(QStringLiteral("Suchausdrücke")));
-    // The shared style sheet and the page's picture come from the resources too.
-    EXPECT_FALSE(help.browser().loadResource(QTextDocument::StyleSheetResource, QUrl("handbuch.css")).isNull());
+    // The shared style sheet and the page's picture come from the resources too:
+    // the heading wears the manual's colour.
+    QColor headingColour;
+    for (QTextBlock block = help.browser().document()->begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().headingLevel() == 1 && block.begin() != block.end())
+            headingColour = block.begin().fragment().charFormat().foreground().color();
+    EXPECT_EQ(headingColour, QColor(0x4a, 0x2a, 0x00));
     const QVariant picture = help.browser().loadResource(QTextDocument::ImageResource, QUrl("images/suche.png"));
     EXPECT_FALSE(QImage::fromData(picture.toByteArray()).isNull());
 
