@@ -78,6 +78,16 @@ std::span<const HelpContext> AllHelpContexts()
     return Contexts;
 }
 
+HelpContext HelpContextOfVolumePanel(int panelIndex)
+{
+    static constexpr HelpContext panels[] = { HelpContext::ContentsPanel, HelpContext::RegisterPanel,
+        HelpContext::TablesPanel, HelpContext::PicturesPanel, HelpContext::SearchPanel, HelpContext::MarksPanel,
+        HelpContext::NotesPanel, HelpContext::VolumeWindow, HelpContext::TopicsPanel };
+    if (panelIndex < 0 || panelIndex >= static_cast<int>(std::size(panels)))
+        return HelpContext::VolumeWindow;
+    return panels[panelIndex];
+}
+
 QString HelpContextName(HelpContext context)
 {
     return QString::fromLatin1(topicOf(context).name);

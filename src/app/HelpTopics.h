@@ -44,6 +44,12 @@ enum class HelpContext {
 // Every context, in declaration order.
 std::span<const HelpContext> AllHelpContexts();
 
+// The help of a left-pane panel of the volume window, by the panel's index in
+// the order of the quick-select bar: 0 contents, 1 register, 2 tables,
+// 3 pictures, 4 search, 5 marks, 6 notes, 7 the page alone ("Text"),
+// 8 topics. Anything else is the volume window itself (its pages).
+HelpContext HelpContextOfVolumePanel(int panelIndex);
+
 // A stable short name ("suche", "suche-makros", ...) for settings, logs and
 // callers that name topics by text.
 QString HelpContextName(HelpContext context);

@@ -144,3 +144,17 @@ TEST(HelpTopics, TheTableOfContentsReachesEveryPageAndEveryPageIsWellFormed)
         EXPECT_FALSE(title.isEmpty()) << page.toStdString();
     }
 }
+
+TEST(HelpTopics, APanelOfTheVolumeWindowLeadsToItsOwnPage)
+{
+    const struct {
+        int panel;
+        const char* page;
+    } cases[] = {
+        { 0, "inhalt.html" }, { 1, "register.html" }, { 2, "tabellen.html" }, { 3, "bilder.html" },
+        { 4, "suche.html" }, { 5, "markierungen.html" }, { 6, "notizen.html" }, { 7, "seiten.html" },
+        { 8, "themen.html" }, { -1, "seiten.html" }, { 9, "seiten.html" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpPage(HelpContextOfVolumePanel(c.panel)), QString::fromLatin1(c.page)) << c.panel;
+}
