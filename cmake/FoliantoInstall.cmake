@@ -33,6 +33,8 @@ if(FOLIANTO_WITH_UI)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/${folianto_app_id}.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
   install(FILES ${CMAKE_SOURCE_DIR}/docs/man/folianto.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The program carries its manual inside; this copy is for reading in a browser.
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/manual/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/folianto/manual)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/docs/man/folianto-cli.1 ${CMAKE_SOURCE_DIR}/docs/man/folianto-build.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

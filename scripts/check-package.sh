@@ -66,5 +66,6 @@ for size in 16 32 48 256; do
   check "icon ${size}x$size" test -s "$root/usr/share/icons/hicolor/${size}x$size/apps/de.quillon.folianto.png"
 done
 check "scalable icon" test -s "$root/usr/share/icons/hicolor/scalable/apps/de.quillon.folianto.svg"
+check "user manual" test -s "$root/usr/share/doc/folianto/manual/index.html"
 
 exit "$failures"

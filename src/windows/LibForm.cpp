@@ -19,6 +19,7 @@
 #include "windows/HintSwitch.h"
 #include "windows/LibBilderFrame.h"
 #include "windows/EigenschaftenForm.h"
+#include "windows/HelpForm.h"
 #include "windows/LibInhaltFrame.h"
 #include "windows/LibRegisterFrame.h"
 #include "windows/LibSucheFrame.h"
@@ -140,8 +141,15 @@ void LibForm::createActions()
     connect(m_addPackageAction, &QAction::triggered, this, &LibForm::AddPackage);
     connect(m_checkUpdatesAction, &QAction::triggered, this, [this] { checkForUpdates(false); });
     connect(m_optionsAction, &QAction::triggered, this, &LibForm::ShowOptionsDialog);
-    // These arrive with the installation dialogs and the help.
-    for (QAction* later : { m_addVolumeAction, m_addPackageAction, m_helpAction })
+    // F1: the manual at the research panel in front.
+    connect(m_helpAction, &QAction::triggered, this, [this] {
+        static constexpr HelpContext panelHelp[] = { HelpContext::LibraryContents, HelpContext::LibraryRegister,
+            HelpContext::LibrarySearch, HelpContext::LibraryPersons, HelpContext::LibraryPictures };
+        const bool known = m_shownPanel >= 0 && m_shownPanel < static_cast<int>(std::size(panelHelp));
+        ShowHelp(this, known ? panelHelp[m_shownPanel] : HelpContext::Library, m_prompts, m_globals.UserData());
+    });
+    // These arrive with the installation dialogs.
+    for (QAction* later : { m_addVolumeAction, m_addPackageAction })
         later->setEnabled(false);
 }
 
