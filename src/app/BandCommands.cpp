@@ -59,7 +59,7 @@ const CommandSpec Commands[] = {
     { "ZweiSeitenAction", "Zwei Seiten", "Ansicht", Qt::CTRL | Qt::Key_2, nullptr, "two-pages", true },
     { "SeitenVerkleinernAction", "Mehr Seiten", "Ansicht", Qt::CTRL | Qt::Key_3, "zoom-out", "more-pages", false },
     { "SeitenVergroessernAction", "Weniger Seiten", "Ansicht", Qt::CTRL | Qt::Key_4, "zoom-in", "fewer-pages", false },
-    { "SymbolleisteAction", "Symbolleiste", "Ansicht", Qt::CTRL | Qt::Key_Slash, nullptr, nullptr, true },
+    { "SymbolleisteAction", "Symbolleiste", "Ansicht", Qt::CTRL | Qt::Key_NumberSign, nullptr, nullptr, true },
     { "SchnellwahlAction", "Schnellwahl", "Ansicht", Qt::CTRL | Qt::Key_Period, nullptr, nullptr, true },
     { "PrevPageAction2", "Vorhergehende Seite", "Blaettern", None, "go-up", "page-previous", false },
     { "NextPageAction2", "Nächste Seite", "Blaettern", None, "go-down", "page-next", false },

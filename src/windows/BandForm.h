@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/HelpTopics.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -110,7 +112,7 @@ public:
     // when the focus or the page changes and while the window is idle.
     void UpdateCommands();
     // The manual's page for the focused panel ("F1").
-    QString HelpTopic() const;
+    HelpContext HelpTopic() const;
 
 signals:
     // After every page change, with the mode of the request (1 and 2: the

@@ -5,11 +5,13 @@
 #include "annotations/History.h"
 #include "app/BandCommands.h"
 #include "app/Globals.h"
+#include "app/HelpTopics.h"
 #include "app/ScreenInfo.h"
 #include "volume/Band.h"
 #include "volume/ImageLibrary.h"
 #include "volume/Sigels.h"
 #include "windows/EditMRU.h"
+#include "windows/HelpForm.h"
 #include "windows/ImageGrid.h"
 #include "windows/InhaltFrame.h"
 #include "windows/MDBGrid.h"
@@ -295,21 +297,18 @@ void BandForm::editRecord()
         grid->RunMenuItem(route.gridCommand);
 }
 
-QString BandForm::HelpTopic() const
+HelpContext BandForm::HelpTopic() const
 {
-    static const char* const panelTopics[FixedPanelCount] = { "inhalt", "register", "tabellen", "bilder", "suche",
-        "markierungen", "notizen", "seiten", "themen" };
+    // The panel that holds the focus; the pages (or nothing focused) are the window's own help.
     QWidget* focus = commandFocus();
-    if (focus && m_leftPane->isAncestorOf(focus)) {
-        const int index = m_leftPane->currentIndex();
-        if (index >= 0 && index < FixedPanelCount)
-            return QString::fromLatin1(panelTopics[index]);
-    }
-    return QStringLiteral("seiten");
+    if (focus && m_leftPane->isAncestorOf(focus))
+        return HelpContextOfVolumePanel(m_leftPane->currentIndex());
+    return HelpContext::VolumeWindow;
 }
 
 void BandForm::showHelp()
 {
+    ShowHelp(this, HelpTopic(), m_prompts, m_globals.UserData());
 }
 
 void BandForm::openForum()

@@ -90,7 +90,7 @@ TEST(BandCommands, EveryCommandHasItsCaptionCategoryAndShortcut)
         { "ZweiSeitenAction", "Zwei Seiten", "Ansicht", QKeySequence(Qt::CTRL | Qt::Key_2) },
         { "SeitenVerkleinernAction", "Mehr Seiten", "Ansicht", QKeySequence(Qt::CTRL | Qt::Key_3) },
         { "SeitenVergroessernAction", "Weniger Seiten", "Ansicht", QKeySequence(Qt::CTRL | Qt::Key_4) },
-        { "SymbolleisteAction", "Symbolleiste", "Ansicht", QKeySequence(Qt::CTRL | Qt::Key_Slash) },
+        { "SymbolleisteAction", "Symbolleiste", "Ansicht", QKeySequence(Qt::CTRL | Qt::Key_NumberSign) },
         { "SchnellwahlAction", "Schnellwahl", "Ansicht", QKeySequence(Qt::CTRL | Qt::Key_Period) },
         { "PrevPageAction2", "Vorhergehende Seite", "Blaettern", {} },
         { "NextPageAction2", "Nächste Seite", "Blaettern", {} },

@@ -14,6 +14,7 @@
 #include "windows/BandButton.h"
 #include "windows/BandForm.h"
 #include "windows/EditMRU.h"
+#include "windows/HelpForm.h"
 #include "windows/LibForm.h"
 #include "windows/SeiteWidget.h"
 #include "windows/SeitenpanelFrame.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTest>
 
 #include "support/Screenshots.h"
@@ -46,6 +48,15 @@ struct SampleLibrary
     ScriptedPrompts prompts;
     std::unique_ptr<Baende> baende;
     std::unique_ptr<LibForm> library;
+
+    // Volume windows still open go before their volumes do.
+    ~SampleLibrary()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<BandForm*>(top))
+                window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     bool open()
     {
@@ -207,5 +218,24 @@ TEST(CommandsWalk, CommandsFollowThePageAndTheFocus)
     EXPECT_TRUE(state("EditPasteAction")->isEnabled());
     state("EditPasteAction")->trigger();
     EXPECT_EQ(field->currentText(), QStringLiteral("Haus"));
+
+    // F1 opens the manual at the focused panel: the search panel here, the pages there.
+    QTest::keyClick(field, Qt::Key_F1);
+    Settle();
+    HelpForm* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<HelpForm*>(top); form && form->isVisible())
+            help = form;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->Browser()->source(), HelpUrl(HelpContext::SearchPanel));
+    help->resize(900, 700);
+    EXPECT_TRUE(SaveScreenshot(*help, "help-f1-volume-search"));
+    window->activateWindow();
+    page->setFocus();
+    Settle();
+    QTest::keyClick(page, Qt::Key_F1);
+    Settle();
+    EXPECT_EQ(help->Browser()->source(), HelpUrl(HelpContext::VolumeWindow));
+    delete help; // it asks through this test's prompts
     window->close();
 }

@@ -66,6 +66,15 @@ struct SampleLibrary
     std::unique_ptr<Baende> baende;
     std::unique_ptr<LibForm> library;
 
+    // Volume windows still open go before their volumes do.
+    ~SampleLibrary()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<BandForm*>(top))
+                window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // False when FOLIANTO_SAMPLE_LIBRARY does not name the sample library.
     bool open()
     {
