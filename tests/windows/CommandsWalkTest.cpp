@@ -6,24 +6,15 @@
 // Runs only when FOLIANTO_SAMPLE_LIBRARY names the sample library; meant for
 // Xvfb with QT_QPA_PLATFORM=xcb. With FOLIANTO_SCREENSHOTS naming a folder,
 // the menus are saved there.
-#include "app/AppCore.h"
-#include "support/ScriptedPrompts.h"
-#include "support/TempSettings.h"
-#include "volume/Baende.h"
-#include "volume/Band.h"
-#include "windows/BandButton.h"
-#include "windows/BandForm.h"
+#include "support/SampleLibraryWalk.h"
 #include "windows/EditMRU.h"
 #include "windows/HelpForm.h"
-#include "windows/LibForm.h"
 #include "windows/SeiteWidget.h"
 #include "windows/SeitenpanelFrame.h"
-#include "windows/VolumeWindows.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,66 +22,12 @@
 #include <QTextBrowser>
 #include <QTest>
 
-#include "support/Screenshots.h"
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace folianto;
 using namespace folianto::testing;
 
 namespace {
-
-struct SampleLibrary
-{
-    TempSettings temp;
-    std::unique_ptr<AppCore> core = temp.core();
-    ScriptedPrompts prompts;
-    std::unique_ptr<Baende> baende;
-    std::unique_ptr<LibForm> library;
-
-    // Volume windows still open go before their volumes do.
-    ~SampleLibrary()
-    {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<BandForm*>(top))
-                window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    bool open()
-    {
-        const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
-        if (samples.isEmpty() || !QFileInfo(samples + "/DeutschEnglisch/Data/Text.dki").exists())
-            return false;
-        core->globals().SetHDPath(samples);
-        baende = std::make_unique<Baende>(&core->globals());
-        library = std::make_unique<LibForm>(core->globals(), *baende, prompts);
-        ConnectVolumeWindows(*library, core->globals(), prompts);
-        return true;
-    }
-
-    BandForm* openVolume(const char* folder)
-    {
-        for (BandButton* cover : library->buttons()) {
-            if (cover->band().GetFolderName() != QLatin1String(folder))
-                continue;
-            QTest::mouseClick(cover, Qt::LeftButton);
-            auto* window = qobject_cast<BandForm*>(cover->window());
-            if (!window)
-                return nullptr;
-            window->showNormal();
-            window->resize(1200, 800);
-            window->move(0, 0);
-            window->activateWindow();
-            if (!QTest::qWaitForWindowExposed(window))
-                return nullptr;
-            Settle();
-            return window;
-        }
-        return nullptr;
-    }
-};
 
 // The screen around the window and its open menu: pop-up menus are windows of
 // their own, which grabbing the volume window alone would miss.
@@ -119,8 +56,9 @@ TEST(CommandsWalk, EveryMenuOpensFromTheKeyboard)
         GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
     sample.library->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sample.library.get()));
-    BandForm* window = sample.openVolume("DeutschEnglisch");
+    BandForm* window = sample.openVolume(QStringLiteral("DeutschEnglisch"), QSize(1200, 800));
     ASSERT_NE(window, nullptr);
+    window->move(0, 0);
 
     const QList<QAction*> menus = window->menuBar()->actions();
     ASSERT_EQ(menus.size(), 12);
@@ -155,8 +93,9 @@ TEST(CommandsWalk, CommandsFollowThePageAndTheFocus)
         GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
     sample.library->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sample.library.get()));
-    BandForm* window = sample.openVolume("DeutschEnglisch");
+    BandForm* window = sample.openVolume(QStringLiteral("DeutschEnglisch"), QSize(1200, 800));
     ASSERT_NE(window, nullptr);
+    window->move(0, 0);
     auto state = [window](const char* name) { return window->action(QString::fromLatin1(name)); };
 
     // Page ends: nothing before the first page, something after it.

@@ -12,6 +12,7 @@
 #include "database/Record.h"
 #include "display/PageLayout.h"
 #include "search/FarbFilters.h"
+#include "support/SampleLibraryWalk.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempSettings.h"
 #include "volume/Baende.h"
@@ -57,61 +58,9 @@ using namespace folianto::testing;
 
 namespace {
 
-// The library window on the sample library, with the volume windows connected.
-struct SampleLibrary
-{
-    TempSettings temp;
-    std::unique_ptr<AppCore> core = temp.core();
-    ScriptedPrompts prompts;
-    std::unique_ptr<Baende> baende;
-    std::unique_ptr<LibForm> library;
-
-    // Volume windows still open go before their volumes do.
-    ~SampleLibrary()
-    {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<BandForm*>(top))
-                window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // False when FOLIANTO_SAMPLE_LIBRARY does not name the sample library.
-    bool open()
-    {
-        const QString samples = qEnvironmentVariable("FOLIANTO_SAMPLE_LIBRARY");
-        if (samples.isEmpty() || !QFileInfo(samples + "/DeutschEnglisch/Data/Text.dki").exists())
-            return false;
-        core->globals().SetHDPath(samples);
-        baende = std::make_unique<Baende>(&core->globals());
-        library = std::make_unique<LibForm>(core->globals(), *baende, prompts);
-        ConnectVolumeWindows(*library, core->globals(), prompts);
-        return true;
-    }
-};
-
 void saveShot(QWidget& window, const char* name)
 {
     EXPECT_TRUE(SaveScreenshot(window, name));
-}
-
-BandForm* openDictionary(LibForm& library)
-{
-    for (BandButton* cover : library.buttons()) {
-        if (cover->band().GetFolderName() != QLatin1String("DeutschEnglisch"))
-            continue;
-        QTest::mouseClick(cover, Qt::LeftButton);
-        auto* window = qobject_cast<BandForm*>(cover->window());
-        if (!window)
-            return nullptr;
-        window->showNormal();
-        window->resize(1600, 1000);
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window))
-            return nullptr;
-        Settle();
-        return window;
-    }
-    return nullptr;
 }
 
 // The first two word atoms of the page (with text longer than 3 characters).
@@ -142,7 +91,7 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     ScriptedPrompts& prompts = sample.prompts;
     library.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
-    BandForm* window = openDictionary(library);
+    BandForm* window = sample.openVolume(QStringLiteral("DeutschEnglisch"), QSize(1600, 1000));
     ASSERT_NE(window, nullptr);
 
     // Search: the hit list fills, the first hit's page is shown.
@@ -218,7 +167,7 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     const int markedPage = page->PageNumber();
     window->close();
     Settle();
-    window = openDictionary(library);
+    window = sample.openVolume(QStringLiteral("DeutschEnglisch"), QSize(1600, 1000));
     ASSERT_NE(window, nullptr);
     window->action(QStringLiteral("MarkStellenAction"))->trigger();
     marksPanel = qobject_cast<MarkFrame*>(window->LeftPanelWidget(BandForm::MarkerPanel));
