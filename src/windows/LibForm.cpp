@@ -138,7 +138,7 @@ void LibForm::createActions()
     connect(m_aboutAction, &QAction::triggered, this, &LibForm::showAbout);
     connect(m_startFromCDAction, &QAction::triggered, this, &LibForm::StartFromCD);
     connect(m_addVolumeAction, &QAction::triggered, this, &LibForm::AddVolume);
-    connect(m_addPackageAction, &QAction::triggered, this, &LibForm::AddPackage);
+    connect(m_addPackageAction, &QAction::triggered, this, [this] { AddPackage(); });
     connect(m_checkUpdatesAction, &QAction::triggered, this, [this] { checkForUpdates(false); });
     connect(m_optionsAction, &QAction::triggered, this, &LibForm::ShowOptionsDialog);
     // F1: the manual at the research panel in front.
@@ -490,7 +490,7 @@ void LibForm::volumeInstalled(const WizardResult& result)
     m_contentsPanel->BuildVolumeNodes();
 }
 
-void LibForm::AddPackage()
+void LibForm::AddPackage(const QString& given)
 {
     if (!m_installWizard)
         return;
@@ -498,10 +498,11 @@ void LibForm::AddPackage()
     if (!CloseAllVolumes())
         return;
     m_panelActions.front()->trigger();
-    const QString file = m_packageChooser ? m_packageChooser()
-                                          : QFileDialog::getOpenFileName(this,
-                                              QStringLiteral("Datenpaket hinzufügen"), m_globals.GetHDPath(),
-                                              QStringLiteral("Folianto Suchinformationen (*.tqz)"));
+    QString file = given;
+    if (file.isEmpty())
+        file = m_packageChooser ? m_packageChooser()
+                                : QFileDialog::getOpenFileName(this, QStringLiteral("Datenpaket hinzufügen"),
+                                    m_globals.GetHDPath(), QStringLiteral("Folianto Suchinformationen (*.tqz)"));
     if (file.isEmpty())
         return;
     volumeInstalled(m_installWizard(file));

@@ -96,8 +96,10 @@ public:
     bool CloseAllVolumes();
     // "Band hinzufügen": only once every volume window has closed.
     void AddVolume();
-    // "Datenpaket hinzufügen".
-    void AddPackage();
+    // "Datenpaket hinzufügen": the package the user picks, or `file` when given
+    // (a package opened from the desktop).
+    void AddPackage(const QString& file = {});
+    bool CanAddPackage() const { return static_cast<bool>(m_installWizard); }
     // "Von CD starten".
     void StartFromCD();
     // Every open volume window, from the cover buttons and from CD, takes the

@@ -32,6 +32,10 @@ void openOne(LibForm& library, Baende& baende, Prompts& prompts, const QString& 
         // what a package holds before anything is copied.
         library.raise();
         library.activateWindow();
+        if (library.CanAddPackage()) {
+            library.AddPackage(info.absoluteFilePath());
+            return;
+        }
         prompts.ShowNote(LookupFormat("datenpaket_ueber_verwaltung",
             QStringLiteral("Das Datenpaket %1 wird mit \"Datenpaket hinzufügen\" im Menü \"Verwaltung\" installiert."),
             QDir::toNativeSeparators(path)));

@@ -14,6 +14,7 @@
 #include "volume/Baende.h"
 #include "volume/Band.h"
 #include "volume/InhaltModel.h"
+#include "volume/InstallWizard.h"
 #include "volume/SelectionFile.h"
 #include "windows/BandButton.h"
 #include "windows/BandForm.h"
@@ -27,6 +28,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -168,6 +170,17 @@ TEST(OpenUserFiles, WhatCannotBeOpenedIsNamed)
     };
     EXPECT_EQ(app.prompts.shown, expected);
     EXPECT_EQ(app.volumeWindow(), nullptr);
+
+    // Where packages can be installed, a package opened from the desktop goes
+    // straight to the package installation, with the library's own questions.
+    QStringList installed;
+    app.window->setInstallWizard([&installed](const QString& file) {
+        installed << file;
+        return WizardResult {};
+    });
+    app.prompts.shown.clear();
+    OpenUserFiles(*app.window, *app.baende, app.prompts, { package });
+    EXPECT_EQ(installed, QStringList { QFileInfo(package).absoluteFilePath() });
 }
 
 // The programs themselves: the second start with a file is not refused but
