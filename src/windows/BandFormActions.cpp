@@ -2,57 +2,24 @@
 // and the menus and tool bar built from them.
 #include "windows/BandForm.h"
 
-#include "annotations/MarkerFile.h"
-#include "app/BandCommands.h"
 #include "app/AskOnce.h"
-#include "app/BandUserData.h"
-#include "app/Cp1252.h"
+#include "app/BandCommands.h"
 #include "app/GlobalUserData.h"
 #include "app/Globals.h"
 #include "app/Prompts.h"
-#include "app/Shell.h"
-#include "search/Fundstellen.h"
-#include "volume/Band.h"
 #include "display/PageQueries.h"
-#include "volume/Inhalt.h"
-#include "volume/Sigels.h"
-#include "volume/Unicode.h"
+#include "volume/Band.h"
 #include "windows/ActionIcons.h"
-#include "windows/NavBar.h"
-#include "windows/PaneRow.h"
 #include "windows/PagePanelLayout.h"
-#include "windows/SeiteWidget.h"
+#include "windows/PaneRow.h"
 #include "windows/SeitenpanelFrame.h"
-#include "windows/TabForm.h"
 #include "windows/SimpleViewers.h"
-#include "windows/StellenFrame.h"
-#include "windows/WidgetShell.h"
-#include "windows/WindowPlacement.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPainter>
-#include <QHBoxLayout>
-#include <QInputDialog>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QScopedValueRollback>
-#include <QSlider>
-#include <QStackedWidget>
-#include <QTextEdit>
-#include <QTimer>
-#include <QToolButton>
 #include <QToolBar>
-#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 
