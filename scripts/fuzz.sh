@@ -47,6 +47,19 @@ if [ ! -d "$seeds" ] && [ -x build/bin/folianto-build ]; then
   rm -rf "$tmp"
 fi
 
+# The longest input per harness: typed expressions and dates stay short, so
+# long mutations of them only slow the search down; files may be large.
+max_len_of() {
+  case $1 in
+    date) echo 256 ;;
+    query | word_pattern | record_filter) echo 1024 ;;
+    print_set | render) echo 4096 ;;
+    instance_channel | settings) echo 8192 ;;
+    macros | passages | record_file | register | news) echo 16384 ;;
+    *) echo 65536 ;;
+  esac
+}
+
 run_one() {
   local h=$1
   mkdir -p "$work/corpus/$h" "$work/crashes/$h" "$work/logs"
@@ -59,7 +72,7 @@ run_one() {
   ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:$([ -n "${ASAN_OPTIONS:-}" ] && echo "$ASAN_OPTIONS")" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" QT_QPA_PLATFORM=offscreen \
     "$source_dir/build-fuzz/bin/fuzz_$h" "${inputs[@]}" "${dict[@]}" -max_total_time="$seconds" -timeout=1 \
-    -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+    -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len="$(max_len_of "$h")" -print_final_stats=1 \
     -artifact_prefix="$work/crashes/$h/" >"$log" 2>&1
   local code=$?
   local execs cov
@@ -68,7 +81,7 @@ run_one() {
   printf '%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$h" "${execs:-0}" "${cov:-?}" "$code" >>"$work/runs.tsv"
   printf '%-16s exit %-3s execs %-10s %s\n' "$h" "$code" "${execs:-0}" "${cov:-}"
 }
-export -f run_one
+export -f run_one max_len_of
 export work seconds source_dir
 
 printf '%s\n' "${harnesses[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
