@@ -1,8 +1,9 @@
 // Search-information packages (".tqz"): the zip archive opened with its
 // password, every entry's name, kind and password checked, and every file
-// unpacked with its checksum verified. First byte: options (bit 0: the wrong
-// password; bit 1: the input is an entry name for the path check alone); the
+// unpacked with its checksum verified. First byte: options (bit 0: a wrong
+// password instead of the catalogue's; bit 1: the input is an entry name for the path check alone); the
 // rest: the package.
+#include "volume/Catalogue.h"
 #include "volume/SearchPackage.h"
 
 #include "FuzzSupport.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString file = fuzz::ScratchFile(QStringLiteral("Paket.tqz"));
     fuzz::Overwrite(file, bytes);
     SearchPackage package;
-    const QByteArray password = (options & 1) ? QByteArrayLiteral("falsch") : QByteArrayLiteral("fuzz");
+    const QByteArray password = (options & 1) ? QByteArrayLiteral("falsch") : Catalogue::Builtin().packagePassword();
     const PackageError opened = package.Open(file, password);
     PackageErrorText(opened, file);
     if (opened != PackageError::None) {

@@ -12,6 +12,8 @@ import sys
 import zlib
 
 SEP = b"\n@@FILE@@\n"
+# The catalogue's password of search-information packages.
+PACKAGE_PASSWORD = b"Folianto-Suchdaten-4"
 
 
 def put(outdir, harness, name, data):
@@ -177,11 +179,11 @@ def hand(outdir):
 
     files = [(b"Data/", b"", False, 0o040755), (b"Data/Index.htx", b"\x03\x00\x00\x00" * 8, True, 0o100644),
              (b"Data/Lemmata.txt", b"Haus\tA\t2\r\n", False, 0o100644), (b"Liesmich.txt", b"Suchdaten\r\n", True, None)]
-    put(outdir, "search_package", "package", b"\x00" + zip_archive(files, b"fuzz"))
-    put(outdir, "search_package", "wrong-password", b"\x01" + zip_archive(files[:2], b"fuzz"))
+    put(outdir, "search_package", "package", b"\x00" + zip_archive(files, PACKAGE_PASSWORD))
+    put(outdir, "search_package", "wrong-password", b"\x01" + zip_archive(files[:2], PACKAGE_PASSWORD))
     put(outdir, "search_package", "plain", b"\x00" + zip_archive(files[1:3]))
-    put(outdir, "search_package", "link", b"\x00" + zip_archive([(b"Data", b"/etc", False, 0o120777)] + files[1:2], b"fuzz"))
-    put(outdir, "search_package", "outside", b"\x00" + zip_archive([(b"Data/../../x", b"x", False, None)], b"fuzz"))
+    put(outdir, "search_package", "link", b"\x00" + zip_archive([(b"Data", b"/etc", False, 0o120777)] + files[1:2], PACKAGE_PASSWORD))
+    put(outdir, "search_package", "outside", b"\x00" + zip_archive([(b"Data/../../x", b"x", False, None)], PACKAGE_PASSWORD))
     for i, name in enumerate([b"Data\\Index.set", b"C:x", b"a/./b", b". ./b", b"a//b/", b"/etc/passwd", b"ok/\x01"]):
         put(outdir, "search_package", "name%d" % i, b"\x02" + name)
     macros = (b"adel=graf | f\xfcrst | <k\xf6nig>\r\nk\xf6nig=kaiser | k\xf6nig\r\nleer=\r\nzwei=<adel> & <adel>\r\n"
@@ -225,6 +227,9 @@ def volume(root, outdir):
     for name, search in (("word", b"\x00haus"), ("phrase", b"\x04\"haus und\""), ("region", b"\x08meier"),
                          ("tolerant", b"\x02maier & !see")):
         put(outdir, "volume_index", "volume-" + name, bundle + SEP + search)
+    package = read(os.path.join(root, "Suchdaten.tqz"))
+    if package:
+        put(outdir, "search_package", "volume", b"\x00" + package)
 
 
 def png(path):

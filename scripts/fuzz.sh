@@ -35,11 +35,15 @@ cmake --build build-fuzz --target "${targets[@]}" -j "$jobs" || exit 1
 
 # Seeds from a small volume built by our own builder (when the normal build has it).
 seeds=$work/seeds
-if [ ! -d "$seeds" ] && [ -x build/bin/folianto-build ]; then
+if [ ! -d "$seeds/search_package" ] && [ -x build/bin/folianto-build ]; then
   tmp=$(mktemp -d)
   cp -r fuzz/seed-volume "$tmp/source"
   python3 fuzz/make-seeds.py png "$tmp/source/bild.png"
   if build/bin/folianto-build "$tmp/source/volume.src" "$tmp/volume" 2>"$tmp/build.log"; then
+    # A search-information package is made only of volumes the catalogue knows.
+    sed 's/^volume: .*/volume: 101/' "$tmp/source/volume.src" >"$tmp/source/known.src"
+    build/bin/folianto-build "$tmp/source/known.src" "$tmp/known" 2>>"$tmp/build.log" \
+      && build/bin/folianto-build --paket "$tmp/volume/Suchdaten.tqz" "$tmp/known" 2>>"$tmp/build.log"
     python3 fuzz/make-seeds.py volume "$tmp/volume" "$seeds"
   else
     echo "fuzz: the seed volume was not built (see $tmp/build.log)" >&2
