@@ -251,10 +251,16 @@ MacroExpansion Makros::Expand(const QString& expression) const
         next.reserve(current.size());
         qsizetype i = 0;
         while (i < current.size()) {
-            if (current[i] != QLatin1Char('<')) {
-                next.append(current[i++]);
-                continue;
+            // Plain text is copied in runs: a long text carried through a deep
+            // chain of macros is copied once per pass, and copying it character
+            // by character took seconds.
+            const qsizetype open = current.indexOf(QLatin1Char('<'), i);
+            if (open < 0) {
+                next.append(QStringView(current).mid(i));
+                break;
             }
+            next.append(QStringView(current).mid(i, open - i));
+            i = open;
             const qsizetype close = current.indexOf(QLatin1Char('>'), i + 1);
             const qsizetype end = close < 0 ? current.size() : close;
             const QString name = current.mid(i + 1, end - i - 1);
