@@ -33,9 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 6)
         return 0;
-    // Page counts of real volumes stay far below this; larger ones would only
-    // make the enumeration below long.
-    const int maxPage = number24(data) % 2000000 - 2;
+    const int maxPage = number24(data) - 2;
     const int currentPage = number24(data + 3) - 2;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 6), static_cast<qsizetype>(size - 6));
 
