@@ -202,6 +202,13 @@ def hand(outdir):
     put(outdir, "instance_channel", "none", b"FOLIANTO-OPEN 1\n\n")
     put(outdir, "instance_channel", "relative", b"FOLIANTO-OPEN 1\n/a\nb\n\n")
 
+    for i, digits in enumerate([b"222222", b"420232", b"2222222", b"000000"]):
+        put(outdir, "user_files", "selection%d" % i, bytes([3 + (i & 1) * 8 if i < 2 else 3])
+            + b"Folianto Auswahldatei\r\nCDMajor=" + (b"-45" if i == 1 else b"5") + b"\r\nCDMinor=1\r\n" + digits)
+    put(outdir, "user_files", "selection-elsewhere", b"\x06Folianto Auswahldatei\r\nCDMajor=12\r\nCDMinor=1\r\n222222")
+    put(outdir, "user_files", "passages", b"\x00$$band=5$build=7$sort=_main$\r\n3\tA\tB\tC\tS. 1\trot\t\t\tT\t\t1\t1\r\n")
+    put(outdir, "user_files", "passages-short-name", b"\x02$$band=-123$build=7$\r\n")
+    put(outdir, "user_files", "package", b"\x05" + zip_archive([(b"Data/Index.htx", b"x", False, None)]))
 
 def read(path):
     try:
