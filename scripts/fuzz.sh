@@ -58,7 +58,7 @@ max_len_of() {
     date) echo 256 ;;
     query | word_pattern | record_filter) echo 1024 ;;
     print_set | render) echo 4096 ;;
-    instance_channel | settings) echo 8192 ;;
+    instance_channel | settings | user_files) echo 8192 ;;
     macros | passages | record_file | register | news) echo 16384 ;;
     *) echo 65536 ;;
   esac
