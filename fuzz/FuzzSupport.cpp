@@ -69,6 +69,20 @@ void Overwrite(const QString& path, const QByteArray& bytes)
         file.write(bytes);
 }
 
+QString EmptiedFolder()
+{
+    static const QString folder = [] {
+        const QString path = processFolder() + QStringLiteral("-flat");
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        return path;
+    }();
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);
+    return folder;
+}
+
 QString ScratchFolder()
 {
     const QString folder = processFolder();

@@ -31,6 +31,11 @@ QString ScratchFile(const QString& name);
 // Replaces the file's content by `bytes` (the folder must exist).
 void Overwrite(const QString& path, const QByteArray& bytes);
 
+// A flat folder of this process, made once; every call removes the files the
+// last input left in it. For readers that also write beside the file they read
+// (backups, converted copies), where a file left over would change the next run.
+QString EmptiedFolder();
+
 // Writes `bytes` to `relativePath` below `folder`, creating the folders.
 void WriteFile(const QString& folder, const QString& relativePath, const QByteArray& bytes);
 
