@@ -59,8 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         && (expansion.text.contains(QLatin1Char('<'))
             || expansion.text.size() > Makros::MaxExpandedLength + expression.size() + Makros::MaxDepth))
         std::abort();
-    fuzz::SilentPrompts prompts(Answer::No);
-    macros.ExpandMacros(expression, prompts);
+    if (expression.size() < 256) {
+        // The same once more the way the search field does it (each problem
+        // shown); only for short expressions, so that a long one's time is
+        // not counted twice.
+        fuzz::SilentPrompts prompts(Answer::No);
+        if (macros.ExpandMacros(expression, prompts) != expansion.text)
+            std::abort();
+    }
     Makros::References(expression);
     const QString meaning = Makros::NormalizeMeaning(expression);
     if (meaning.contains(QLatin1Char('\n')) || meaning.contains(QLatin1Char('\r'))

@@ -246,9 +246,15 @@ MacroExpansion Makros::Expand(const QString& expression) const
         return result;
     }
     QString current = expression;
+    // Two buffers take turns from pass to pass, so that a deep chain does not
+    // allocate a text of the full length for every pass.
+    QString next;
     for (int depth = 0;; ++depth) {
-        QString next;
+        next.truncate(0);
         next.reserve(current.size());
+        // Plain runs never hold a "<": only a meaning can bring references
+        // into the next pass.
+        bool referencesLeft = false;
         qsizetype i = 0;
         while (i < current.size()) {
             // Plain text is copied in runs: a long text carried through a deep
@@ -278,9 +284,10 @@ MacroExpansion Makros::Expand(const QString& expression) const
                 return result;
             }
             next += QLatin1Char('(') + meaning + QLatin1Char(')');
+            referencesLeft = referencesLeft || meaning.contains(QLatin1Char('<'));
         }
-        current = std::move(next);
-        if (!current.contains(QLatin1Char('<')))
+        std::swap(current, next);
+        if (!referencesLeft)
             break;
         if (depth + 1 >= MaxDepth) {
             result.problems.append(endlessMessage());
