@@ -79,6 +79,15 @@ run_one() {
     -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len="$(max_len_of "$h")" -print_final_stats=1 \
     -artifact_prefix="$work/crashes/$h/" >"$log" 2>&1
   local code=$?
+  # The scratch folders in memory are named by the harness's process id; those
+  # of harnesses that ended go.
+  local d pid
+  for d in /dev/shm/folianto-fuzz-*; do
+    [ -d "$d" ] || continue
+    pid=${d#/dev/shm/folianto-fuzz-}
+    pid=${pid%%-*}
+    kill -0 "$pid" 2>/dev/null || rm -rf "$d"
+  done
   local execs cov
   execs=$(grep -E '^stat::number_of_executed_units:' "$log" | awk '{print $2}' | tail -n 1)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)
