@@ -53,11 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString expression = QString::fromUtf8(parts[1]);
     const MacroExpansion expansion = macros.Expand(expression);
     // Unless the expansion was given up, every reference is resolved or dropped,
-    // and the growth stays near its bound (plain text after the last reference
-    // of a pass is copied unchecked: one closing bracket per pass).
+    // and an expression that had references stays within the bound.
     if (!expansion.endless
         && (expansion.text.contains(QLatin1Char('<'))
-            || expansion.text.size() > Makros::MaxExpandedLength + expression.size() + Makros::MaxDepth))
+            || (expression.contains(QLatin1Char('<')) && expansion.text.size() > Makros::MaxExpandedLength)))
         std::abort();
     if (expression.size() < 256) {
         // The same once more the way the search field does it (each problem

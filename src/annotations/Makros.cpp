@@ -286,6 +286,15 @@ MacroExpansion Makros::Expand(const QString& expression) const
             next += QLatin1Char('(') + meaning + QLatin1Char(')');
             referencesLeft = referencesLeft || meaning.contains(QLatin1Char('<'));
         }
+        // The text after a pass's last reference is copied unchecked: a
+        // meaning with a reference in front of a long text would grow the
+        // expression past the bound, pass after pass.
+        if (next.size() > MaxExpandedLength) {
+            result.problems.append(tooLongMessage());
+            result.endless = true;
+            result.text = expression;
+            return result;
+        }
         std::swap(current, next);
         if (!referencesLeft)
             break;

@@ -108,6 +108,21 @@ TEST(Makros, GrowthWithoutCycleIsBounded)
         result.problems, QStringList(QStringLiteral("Der Suchausdruck wird durch die Makros zu lang.")));
 }
 
+TEST(Makros, TextBehindTheLastReferenceCountsTowardsTheBound)
+{
+    // Each meaning is a reference in front of a long text: every single
+    // replacement fits, the whole does not.
+    Makros macros;
+    macros.AddMacro(QStringLiteral("a"), QStringLiteral("<b>") + QString(60000, QLatin1Char('x')));
+    macros.AddMacro(QStringLiteral("b"), QStringLiteral("<c>") + QString(60000, QLatin1Char('y')));
+    macros.AddMacro(QStringLiteral("c"), QStringLiteral("z"));
+    const MacroExpansion result = macros.Expand(QStringLiteral("<a>"));
+    EXPECT_TRUE(result.endless);
+    EXPECT_EQ(result.text, QStringLiteral("<a>"));
+    EXPECT_EQ(
+        result.problems, QStringList(QStringLiteral("Der Suchausdruck wird durch die Makros zu lang.")));
+}
+
 TEST(Makros, ChainDeeperThanThePassLimitStops)
 {
     Makros macros;
