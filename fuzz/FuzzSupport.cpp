@@ -33,7 +33,9 @@ QByteArray Bytes(const std::uint8_t* data, std::size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
-QString ScratchFolder()
+namespace {
+
+QString processFolder()
 {
     static const QString folder = [] {
         QString base = QStringLiteral("/dev/shm");
@@ -44,6 +46,46 @@ QString ScratchFolder()
         QDir().mkpath(path);
         return path;
     }();
+    return folder;
+}
+
+}
+
+QString ScratchFile(const QString& name)
+{
+    static const QString folder = [] {
+        const QString path = processFolder() + QStringLiteral("-files");
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        return path;
+    }();
+    return folder + QLatin1Char('/') + name;
+}
+
+void Overwrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+QString EmptiedFolder()
+{
+    static const QString folder = [] {
+        const QString path = processFolder() + QStringLiteral("-flat");
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        return path;
+    }();
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);
+    return folder;
+}
+
+QString ScratchFolder()
+{
+    const QString folder = processFolder();
     QDir dir(folder);
     dir.removeRecursively();
     QDir().mkpath(folder);

@@ -24,6 +24,18 @@ QByteArray Bytes(const std::uint8_t* data, std::size_t size);
 // in memory where the system offers it.
 QString ScratchFolder();
 
+// A file of this process that harnesses reuse from input to input (in memory
+// where the system offers it): writing one file is far cheaper than emptying
+// and remaking a folder per input. The folder is made once, the file is not.
+QString ScratchFile(const QString& name);
+// Replaces the file's content by `bytes` (the folder must exist).
+void Overwrite(const QString& path, const QByteArray& bytes);
+
+// A flat folder of this process, made once; every call removes the files the
+// last input left in it. For readers that also write beside the file they read
+// (backups, converted copies), where a file left over would change the next run.
+QString EmptiedFolder();
+
 // Writes `bytes` to `relativePath` below `folder`, creating the folders.
 void WriteFile(const QString& folder, const QString& relativePath, const QByteArray& bytes);
 

@@ -10,9 +10,14 @@ using namespace folianto;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::vector<QByteArray> parts = fuzz::SplitParts(data, size, 2);
-    const QString folder = fuzz::ScratchFolder();
-    fuzz::WriteFile(folder, QStringLiteral("Html/HTMLs.idx"), parts[0]);
-    fuzz::WriteFile(folder, QStringLiteral("Html/HTMLs.dat"), parts[1]);
+    // One volume folder for every input, both files rewritten each time.
+    static const QString folder = [] {
+        const QString path = fuzz::ScratchFolder();
+        fuzz::WriteFile(path, QStringLiteral("Html/HTMLs.idx"), {});
+        return path;
+    }();
+    fuzz::Overwrite(folder + QStringLiteral("/Html/HTMLs.idx"), parts[0]);
+    fuzz::Overwrite(folder + QStringLiteral("/Html/HTMLs.dat"), parts[1]);
     HTMLStream store { VolumeFolder(folder) };
     store.OpenIndex();
     // Ask for the name of every line (what stands before the separator in

@@ -11,8 +11,13 @@ using namespace folianto;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString folder = fuzz::ScratchFolder();
-    fuzz::WriteFile(folder, QStringLiteral("Images/images.lib"), fuzz::Bytes(data, size));
+    // One volume folder for every input, its one file rewritten each time.
+    static const QString folder = [] {
+        const QString path = fuzz::ScratchFolder();
+        fuzz::WriteFile(path, QStringLiteral("Images/images.lib"), {});
+        return path;
+    }();
+    fuzz::Overwrite(folder + QStringLiteral("/Images/images.lib"), fuzz::Bytes(data, size));
     ImageLibrary library { VolumeFolder(folder) };
     library.Open();
     const int count = std::min(library.Count(), 50);

@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::uint8_t options = data[0];
     const QByteArray file = fuzz::Bytes(data + 1, size - 1);
-    const QString folder = fuzz::ScratchFolder();
+    const QString folder = fuzz::EmptiedFolder();
     fuzz::SilentPrompts prompts((options & 2) ? Answer::Yes : Answer::No);
 
     if (options & 1) {
         fuzz::FuzzVolume volume(5, StellenConv::OldDataVersion);
         volume.m_dataFolder = folder + QLatin1Char('/');
-        fuzz::WriteFile(folder, QStringLiteral("Alt.mr5"), file);
+        fuzz::Overwrite(folder + QStringLiteral("/Alt.mr5"), file);
         StellenConv::Convert(volume, folder + QStringLiteral("/Alt.mr5"), folder + QStringLiteral("/Neu.tq05"), prompts);
         return 0;
     }
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzVolume volume(5, (options & 4) ? 7 : 300000);
     volume.m_dataFolder = folder + QLatin1Char('/');
     const QString path = folder + QStringLiteral("/Stellen.tq05");
-    fuzz::WriteFile(folder, QStringLiteral("Stellen.tq05"), file);
+    fuzz::Overwrite(path, file);
     Stellen table((options >> 3) % 3);
     table.SetBand(&volume);
     const PassageLoadResult result = table.LoadPassages(path, options & 0x20, prompts);

@@ -46,9 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool unique = data[0] & 8;
     const int typeShift = (data[0] >> 4) & 15;
 
-    const QString folder = fuzz::ScratchFolder();
-    const QString path = folder + QStringLiteral("/table.tq");
-    fuzz::WriteFile(folder, QStringLiteral("table.tq"), fuzz::Bytes(data + 1, size - 1));
+    const QString path = fuzz::EmptiedFolder() + QStringLiteral("/table.tq");
+    fuzz::Overwrite(path, fuzz::Bytes(data + 1, size - 1));
 
     MDB table(QStringLiteral("fuzz"), path, mode, Fields, bulk);
     static constexpr std::uint8_t Kinds[Fields] = { KindText, KindInteger, KindDate, KindMultiStrings, KindFlag, KindText };

@@ -27,15 +27,32 @@ void runSearch(const Index& index, SearchRequest request)
 
 }
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The volume is never on a disc; without this every volume object would
+    // read the system's mount table again.
+    qputenv("FOLIANTO_CD_ROOTS", "/nonexistent-disc");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::vector<QByteArray> parts = fuzz::SplitParts(data, size, 7);
-    const QString folder = fuzz::ScratchFolder();
-    fuzz::WriteFile(folder, QStringLiteral("Data/Tessaro.txt"), parts[0]);
-    const QStringList extensions { QStringLiteral("htx"), QStringLiteral("wlx"), QStringLiteral("ttx"),
-        QStringLiteral("plx"), QStringLiteral("set") };
-    for (int i = 0; i < extensions.size(); ++i)
-        fuzz::WriteFile(folder, QStringLiteral("Data/Index.") + extensions[i], parts[static_cast<std::size_t>(i) + 1]);
+    // One volume folder for every input: its six files are all rewritten each
+    // time (empty when the input lacks them), and nothing here writes others.
+    static const QString folder = [] {
+        const QString path = fuzz::ScratchFolder();
+        fuzz::WriteFile(path, QStringLiteral("Data/Tessaro.txt"), {});
+        return path;
+    }();
+    static const QStringList files = [] {
+        QStringList names { folder + QStringLiteral("/Data/Tessaro.txt") };
+        for (const char* extension : { "htx", "wlx", "ttx", "plx", "set" })
+            names << folder + QStringLiteral("/Data/Index.") + QLatin1String(extension);
+        return names;
+    }();
+    for (int i = 0; i < files.size(); ++i)
+        fuzz::Overwrite(files[i], parts[static_cast<std::size_t>(i)]);
 
     Band band(folder);
     band.LoadInfo();

@@ -12,6 +12,8 @@ import sys
 import zlib
 
 SEP = b"\n@@FILE@@\n"
+# The catalogue's password of search-information packages.
+PACKAGE_PASSWORD = b"Folianto-Suchdaten-4"
 
 
 def put(outdir, harness, name, data):
@@ -59,6 +61,63 @@ def page_text_file(version, texts, new_format=True):
         records += record
         offset += len(record)
     return head + records
+
+
+CRC_TABLE = [0] * 256
+for _n in range(256):
+    _c = _n
+    for _ in range(8):
+        _c = (_c >> 1) ^ 0xEDB88320 if _c & 1 else _c >> 1
+    CRC_TABLE[_n] = _c
+
+
+class ZipCrypto:
+    """The traditional PKWARE encryption, byte by byte."""
+
+    def __init__(self, password):
+        self.keys = [0x12345678, 0x23456789, 0x34567890]
+        for b in password:
+            self.update(b)
+
+    def update(self, b):
+        k0, k1, k2 = self.keys
+        k0 = CRC_TABLE[(k0 ^ b) & 0xFF] ^ (k0 >> 8)
+        k1 = ((k1 + (k0 & 0xFF)) * 134775813 + 1) & 0xFFFFFFFF
+        k2 = CRC_TABLE[(k2 ^ (k1 >> 24)) & 0xFF] ^ (k2 >> 8)
+        self.keys = [k0, k1, k2]
+
+    def encrypt(self, data):
+        out = bytearray()
+        for b in data:
+            t = (self.keys[2] | 2) & 0xFFFF
+            out.append(b ^ (((t * (t ^ 1)) >> 8) & 0xFF))
+            self.update(b)
+        return bytes(out)
+
+
+def zip_archive(entries, password=None):
+    """entries: (name, data, deflate, unix mode or None). Files are encrypted when a password is given."""
+    local, central = b"", b""
+    for name, data, deflate, mode in entries:
+        crc = zlib.crc32(data) & 0xFFFFFFFF
+        if deflate:
+            packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+            body = packer.compress(data) + packer.flush()
+        else:
+            body = data
+        flags = 0
+        if password is not None and not name.endswith(b"/"):
+            flags = 1
+            body = ZipCrypto(password).encrypt(bytes(range(11)) + bytes([crc >> 24]) + body)
+        method = 8 if deflate else 0
+        fields = struct.pack("<HHHHHIII", 20, flags, method, 0x6000, 0x5A8D, crc, len(body), len(data))
+        offset = len(local)
+        local += b"PK\x03\x04" + fields + struct.pack("<HH", len(name), 0) + name + body
+        made_by = (3 << 8 | 20) if mode is not None else 20
+        central += (b"PK\x01\x02" + struct.pack("<H", made_by) + fields
+                    + struct.pack("<HHHHHII", len(name), 0, 0, 0, 0, (mode or 0) << 16, offset) + name)
+    return local + central + b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, len(entries), len(entries), len(central),
+                                                         len(local), 0)
 
 
 def hand(outdir):
@@ -118,6 +177,38 @@ def hand(outdir):
         b'<software version="400012" url="https://example.org/dl"/>\n<redirect url="https://example.org/x"/>\n'
         b'<!-- Kommentar -->\n</quillon>\n')
 
+    files = [(b"Data/", b"", False, 0o040755), (b"Data/Index.htx", b"\x03\x00\x00\x00" * 8, True, 0o100644),
+             (b"Data/Lemmata.txt", b"Haus\tA\t2\r\n", False, 0o100644), (b"Liesmich.txt", b"Suchdaten\r\n", True, None)]
+    put(outdir, "search_package", "package", b"\x00" + zip_archive(files, PACKAGE_PASSWORD))
+    put(outdir, "search_package", "wrong-password", b"\x01" + zip_archive(files[:2], PACKAGE_PASSWORD))
+    put(outdir, "search_package", "plain", b"\x00" + zip_archive(files[1:3]))
+    put(outdir, "search_package", "link", b"\x00" + zip_archive([(b"Data", b"/etc", False, 0o120777)] + files[1:2], PACKAGE_PASSWORD))
+    put(outdir, "search_package", "outside", b"\x00" + zip_archive([(b"Data/../../x", b"x", False, None)], PACKAGE_PASSWORD))
+    for i, name in enumerate([b"Data\\Index.set", b"C:x", b"a/./b", b". ./b", b"a//b/", b"/etc/passwd", b"ok/\x01"]):
+        put(outdir, "search_package", "name%d" % i, b"\x02" + name)
+    macros = (b"adel=graf | f\xfcrst | <k\xf6nig>\r\nk\xf6nig=kaiser | k\xf6nig\r\nleer=\r\nzwei=<adel> & <adel>\r\n"
+              b"kein Makro\r\n=ohne Namen\r\nadel=doppelt\r\n")
+    put(outdir, "macros", "cp1252", macros + SEP + b"<adel> & !<zwei> | <unbekannt> & <offen")
+    put(outdir, "macros", "utf8", b"\xef\xbb\xbf\xce\xb8\xce\xb5\xcf\x8c\xcf\x82=\xce\xb8\xce\xb5\xce\xbf\xce\xaf\n"
+        b"mehr=<\xce\xb8\xce\xb5\xcf\x8c\xcf\x82> <\xce\xb8\xce\xb5\xcf\x8c\xcf\x82>\r" + SEP + b"<mehr>")
+    put(outdir, "macros", "cycle", b"a=<b>\nb=x <c>\nc=<a>\nd=<d>\n" + SEP + b"<a>  <d>\r\n<b>")
+    put(outdir, "macros", "growth", b"".join(b"m%d=<m%d><m%d>\r\n" % (i, i + 1, i + 1) for i in range(20))
+        + b"m20=wort\r\n" + SEP + b"<m0>")
+    put(outdir, "macros", "bom-like", b"\xef\xbb\xbfa=b\r\n\xef\xbb\xbfc=d" + SEP + "<\ufeffc>".encode())
+    for i, (pages, current, text) in enumerate([(500, 7, b"1;3;5-12"), (20, 12, b"1-3;0;5"), (20, 3, b"18-30,2-,4- 7"),
+                                                (9, 0, b""), (100, 100, b"1-99"), (100, 5, b";;;1;;2--3;-4;")]):
+        put(outdir, "print_set", "r%d" % i, struct.pack("<I", pages + 2)[:3] + struct.pack("<I", current + 2)[:3] + text)
+    put(outdir, "instance_channel", "files", b"FOLIANTO-OPEN 1\n/home/a/Stellen.tq05\n/tmp/../x.tqz\n\n")
+    put(outdir, "instance_channel", "none", b"FOLIANTO-OPEN 1\n\n")
+    put(outdir, "instance_channel", "relative", b"FOLIANTO-OPEN 1\n/a\nb\n\n")
+
+    for i, digits in enumerate([b"222222", b"420232", b"2222222", b"000000"]):
+        put(outdir, "user_files", "selection%d" % i, bytes([3 + (i & 1) * 8 if i < 2 else 3])
+            + b"Folianto Auswahldatei\r\nCDMajor=" + (b"-45" if i == 1 else b"5") + b"\r\nCDMinor=1\r\n" + digits)
+    put(outdir, "user_files", "selection-elsewhere", b"\x06Folianto Auswahldatei\r\nCDMajor=12\r\nCDMinor=1\r\n222222")
+    put(outdir, "user_files", "passages", b"\x00$$band=5$build=7$sort=_main$\r\n3\tA\tB\tC\tS. 1\trot\t\t\tT\t\t1\t1\r\n")
+    put(outdir, "user_files", "passages-short-name", b"\x02$$band=-123$build=7$\r\n")
+    put(outdir, "user_files", "package", b"\x05" + zip_archive([(b"Data/Index.htx", b"x", False, None)]))
 
 def read(path):
     try:
@@ -143,6 +234,9 @@ def volume(root, outdir):
     for name, search in (("word", b"\x00haus"), ("phrase", b"\x04\"haus und\""), ("region", b"\x08meier"),
                          ("tolerant", b"\x02maier & !see")):
         put(outdir, "volume_index", "volume-" + name, bundle + SEP + search)
+    package = read(os.path.join(root, "Suchdaten.tqz"))
+    if package:
+        put(outdir, "search_package", "volume", b"\x00" + package)
 
 
 def png(path):

@@ -35,17 +35,34 @@ cmake --build build-fuzz --target "${targets[@]}" -j "$jobs" || exit 1
 
 # Seeds from a small volume built by our own builder (when the normal build has it).
 seeds=$work/seeds
-if [ ! -d "$seeds" ] && [ -x build/bin/folianto-build ]; then
+if [ ! -d "$seeds/search_package" ] && [ -x build/bin/folianto-build ]; then
   tmp=$(mktemp -d)
   cp -r fuzz/seed-volume "$tmp/source"
   python3 fuzz/make-seeds.py png "$tmp/source/bild.png"
   if build/bin/folianto-build "$tmp/source/volume.src" "$tmp/volume" 2>"$tmp/build.log"; then
+    # A search-information package is made only of volumes the catalogue knows.
+    sed 's/^volume: .*/volume: 101/' "$tmp/source/volume.src" >"$tmp/source/known.src"
+    build/bin/folianto-build "$tmp/source/known.src" "$tmp/known" 2>>"$tmp/build.log" \
+      && build/bin/folianto-build --paket "$tmp/volume/Suchdaten.tqz" "$tmp/known" 2>>"$tmp/build.log"
     python3 fuzz/make-seeds.py volume "$tmp/volume" "$seeds"
   else
     echo "fuzz: the seed volume was not built (see $tmp/build.log)" >&2
   fi
   rm -rf "$tmp"
 fi
+
+# The longest input per harness: typed expressions and dates stay short, so
+# long mutations of them only slow the search down; files may be large.
+max_len_of() {
+  case $1 in
+    date) echo 256 ;;
+    query | word_pattern | record_filter) echo 1024 ;;
+    print_set | render) echo 4096 ;;
+    instance_channel | settings | user_files) echo 8192 ;;
+    macros | passages | record_file | register | news) echo 16384 ;;
+    *) echo 65536 ;;
+  esac
+}
 
 run_one() {
   local h=$1
@@ -59,16 +76,25 @@ run_one() {
   ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:$([ -n "${ASAN_OPTIONS:-}" ] && echo "$ASAN_OPTIONS")" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" QT_QPA_PLATFORM=offscreen \
     "$source_dir/build-fuzz/bin/fuzz_$h" "${inputs[@]}" "${dict[@]}" -max_total_time="$seconds" -timeout=1 \
-    -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+    -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len="$(max_len_of "$h")" -print_final_stats=1 \
     -artifact_prefix="$work/crashes/$h/" >"$log" 2>&1
   local code=$?
+  # The scratch folders in memory are named by the harness's process id; those
+  # of harnesses that ended go.
+  local d pid
+  for d in /dev/shm/folianto-fuzz-*; do
+    [ -d "$d" ] || continue
+    pid=${d#/dev/shm/folianto-fuzz-}
+    pid=${pid%%-*}
+    kill -0 "$pid" 2>/dev/null || rm -rf "$d"
+  done
   local execs cov
   execs=$(grep -E '^stat::number_of_executed_units:' "$log" | awk '{print $2}' | tail -n 1)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)
   printf '%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$h" "${execs:-0}" "${cov:-?}" "$code" >>"$work/runs.tsv"
   printf '%-16s exit %-3s execs %-10s %s\n' "$h" "$code" "${execs:-0}" "${cov:-}"
 }
-export -f run_one
+export -f run_one max_len_of
 export work seconds source_dir
 
 printf '%s\n' "${harnesses[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'

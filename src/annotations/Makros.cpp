@@ -246,15 +246,27 @@ MacroExpansion Makros::Expand(const QString& expression) const
         return result;
     }
     QString current = expression;
+    // Two buffers take turns from pass to pass, so that a deep chain does not
+    // allocate a text of the full length for every pass.
+    QString next;
     for (int depth = 0;; ++depth) {
-        QString next;
+        next.truncate(0);
         next.reserve(current.size());
+        // Plain runs never hold a "<": only a meaning can bring references
+        // into the next pass.
+        bool referencesLeft = false;
         qsizetype i = 0;
         while (i < current.size()) {
-            if (current[i] != QLatin1Char('<')) {
-                next.append(current[i++]);
-                continue;
+            // Plain text is copied in runs: a long text carried through a deep
+            // chain of macros is copied once per pass, and copying it character
+            // by character took seconds.
+            const qsizetype open = current.indexOf(QLatin1Char('<'), i);
+            if (open < 0) {
+                next.append(QStringView(current).mid(i));
+                break;
             }
+            next.append(QStringView(current).mid(i, open - i));
+            i = open;
             const qsizetype close = current.indexOf(QLatin1Char('>'), i + 1);
             const qsizetype end = close < 0 ? current.size() : close;
             const QString name = current.mid(i + 1, end - i - 1);
@@ -272,9 +284,19 @@ MacroExpansion Makros::Expand(const QString& expression) const
                 return result;
             }
             next += QLatin1Char('(') + meaning + QLatin1Char(')');
+            referencesLeft = referencesLeft || meaning.contains(QLatin1Char('<'));
         }
-        current = std::move(next);
-        if (!current.contains(QLatin1Char('<')))
+        // The text after a pass's last reference is copied unchecked: a
+        // meaning with a reference in front of a long text would grow the
+        // expression past the bound, pass after pass.
+        if (next.size() > MaxExpandedLength) {
+            result.problems.append(tooLongMessage());
+            result.endless = true;
+            result.text = expression;
+            return result;
+        }
+        std::swap(current, next);
+        if (!referencesLeft)
             break;
         if (depth + 1 >= MaxDepth) {
             result.problems.append(endlessMessage());

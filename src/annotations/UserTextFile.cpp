@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace folianto {
 
@@ -24,8 +25,12 @@ TextCoding DetectTextCoding(const QByteArray& bytes)
 
 QString DecodeUserText(const QByteArray& bytes)
 {
-    if (DetectTextCoding(bytes) == TextCoding::Utf8WithBom)
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(Utf8Bom.size()));
+    if (DetectTextCoding(bytes) == TextCoding::Utf8WithBom) {
+        // The mark of the coding is gone; a second one is the text's own
+        // character, which the plain decoder would drop as well.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder(QByteArrayView(bytes).sliced(Utf8Bom.size()));
+    }
     return FromCp1252(bytes);
 }
 

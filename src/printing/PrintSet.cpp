@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 namespace folianto {
 
@@ -45,16 +46,6 @@ Item parseItem(QStringView text, int maxPage)
     return item;
 }
 
-QStringView itemAt(const QString& printString, int index)
-{
-    // The text is ";item;item;...;": item i lies between the i-th and (i+1)-th ";".
-    qsizetype from = 0;
-    for (int i = 0; i <= index; ++i)
-        from = printString.indexOf(QLatin1Char(';'), from) + 1;
-    const qsizetype to = printString.indexOf(QLatin1Char(';'), from);
-    return QStringView(printString).mid(from, to - from);
-}
-
 }
 
 QString PrintSet::Normalise(const QString& text)
@@ -79,7 +70,14 @@ void PrintSet::SetPrintString(const QString& text)
     if (text == m_printString)
         return;
     m_printString = Normalise(text);
-    m_itemCount = static_cast<int>(m_printString.count(QLatin1Char(';'))) - 1;
+    // The text is ";item;item;...;": each item lies between two ";".
+    m_items.clear();
+    for (qsizetype from = 1; from < m_printString.size();) {
+        const qsizetype to = m_printString.indexOf(QLatin1Char(';'), from);
+        m_items.emplace_back(from, to - from);
+        from = to + 1;
+    }
+    m_itemCount = static_cast<int>(m_items.size());
     recount();
 }
 
@@ -89,16 +87,25 @@ void PrintSet::SetMaxPage(int maxPage)
     recount();
 }
 
+QStringView PrintSet::item(int index) const
+{
+    const auto [from, length] = m_items[static_cast<std::size_t>(index)];
+    return QStringView(m_printString).mid(from, length);
+}
+
 void PrintSet::recount()
 {
-    m_count = 0;
+    // Many long ranges of a large volume add up beyond an int: the count stops
+    // at the largest int.
+    qint64 count = 0;
     for (int i = 0; i < m_itemCount; ++i) {
-        const Item item = parseItem(itemAt(m_printString, i), m_maxPage);
+        const Item item = parseItem(this->item(i), m_maxPage);
         if (item.kind == Item::Stop)
             break;
         if (item.kind == Item::Range)
-            m_count += item.end - item.start + 1;
+            count = std::min<qint64>(count + item.end - item.start + 1, std::numeric_limits<int>::max());
     }
+    m_count = static_cast<int>(count);
     Reset();
 }
 
@@ -114,7 +121,7 @@ void PrintSet::Reset()
 bool PrintSet::takeItem()
 {
     while (!m_finished && m_item < m_itemCount) {
-        const Item item = parseItem(itemAt(m_printString, m_item), m_maxPage);
+        const Item item = parseItem(this->item(m_item), m_maxPage);
         ++m_item;
         if (item.kind == Item::Stop)
             break;

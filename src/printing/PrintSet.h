@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace folianto {
 
 // A set of screen pages given as a range text such as "1;3;5-12". The text is
@@ -37,8 +40,12 @@ public:
 private:
     bool takeItem();
     void recount();
+    QStringView item(int index) const;
 
     QString m_printString = QStringLiteral(";");
+    // Where each item of the text starts and how long it is: found once, so
+    // that counting and enumerating stay linear in the text.
+    std::vector<std::pair<qsizetype, qsizetype>> m_items;
     int m_maxPage = 0;
     int m_itemCount = 0;
     int m_count = 0;

@@ -108,6 +108,21 @@ TEST(Makros, GrowthWithoutCycleIsBounded)
         result.problems, QStringList(QStringLiteral("Der Suchausdruck wird durch die Makros zu lang.")));
 }
 
+TEST(Makros, TextBehindTheLastReferenceCountsTowardsTheBound)
+{
+    // Each meaning is a reference in front of a long text: every single
+    // replacement fits, the whole does not.
+    Makros macros;
+    macros.AddMacro(QStringLiteral("a"), QStringLiteral("<b>") + QString(60000, QLatin1Char('x')));
+    macros.AddMacro(QStringLiteral("b"), QStringLiteral("<c>") + QString(60000, QLatin1Char('y')));
+    macros.AddMacro(QStringLiteral("c"), QStringLiteral("z"));
+    const MacroExpansion result = macros.Expand(QStringLiteral("<a>"));
+    EXPECT_TRUE(result.endless);
+    EXPECT_EQ(result.text, QStringLiteral("<a>"));
+    EXPECT_EQ(
+        result.problems, QStringList(QStringLiteral("Der Suchausdruck wird durch die Makros zu lang.")));
+}
+
 TEST(Makros, ChainDeeperThanThePassLimitStops)
 {
     Makros macros;
@@ -116,6 +131,28 @@ TEST(Makros, ChainDeeperThanThePassLimitStops)
     const MacroExpansion result = macros.Expand(QStringLiteral("<k0>"));
     EXPECT_TRUE(result.endless);
     EXPECT_TRUE(result.text.contains(QLatin1Char('<')));
+}
+
+TEST(Makros, LongTextThroughADeepChainExpandsWhole)
+{
+    // A text of 75,000 characters beside a chain of a thousand macros: every
+    // pass carries the text along, and the last pass resolves the chain.
+    Makros macros;
+    macros.AddMacro(QStringLiteral("b"), QStringLiteral("<d>").repeated(50));
+    macros.AddMacro(QStringLiteral("d"), QStringLiteral("<e>").repeated(50));
+    macros.AddMacro(QStringLiteral("e"), QStringLiteral("wortwortwortwortwortwortwort"));
+    constexpr int Chain = 1000;
+    for (int i = 0; i < Chain; ++i)
+        macros.AddMacro(QStringLiteral("c%1").arg(i), QStringLiteral("<c%1>").arg(i + 1));
+    macros.AddMacro(QStringLiteral("c%1").arg(Chain), QStringLiteral("ende"));
+    const MacroExpansion result = macros.Expand(QStringLiteral("vor <b> mitte <c0> nach"));
+    EXPECT_FALSE(result.endless);
+    EXPECT_TRUE(result.problems.isEmpty());
+    const QString word = QStringLiteral("(wortwortwortwortwortwortwort)");
+    const QString expected = QStringLiteral("vor (") + QString(QStringLiteral("(") + word.repeated(50) + QStringLiteral(")")).repeated(50)
+        + QStringLiteral(") mitte ") + QString(QLatin1Char('(')).repeated(Chain + 1) + QStringLiteral("ende")
+        + QString(QLatin1Char(')')).repeated(Chain + 1) + QStringLiteral(" nach");
+    EXPECT_EQ(result.text, expected);
 }
 
 TEST(Makros, FileRoundTripInNameOrder)

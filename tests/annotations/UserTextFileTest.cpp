@@ -43,6 +43,10 @@ TEST(UserTextFile, CodingFollowsTheByteOrderMark)
         { QByteArray("\xef\xbb\xbf\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82"), TextCoding::Utf8WithBom,
             QStringLiteral("λόγος") },
         { QByteArray(), TextCoding::Cp1252, QString() },
+        // Only the first mark is the coding's; a second one is text.
+        { QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                     "a"),
+            TextCoding::Utf8WithBom, QStringLiteral("\uFEFFa") },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DetectTextCoding(c.bytes), c.coding) << c.bytes.toHex().constData();
@@ -59,6 +63,8 @@ TEST(UserTextFile, WritesWindows1252UnlessSomethingWouldBeLost)
         QByteArray("\xef\xbb\xbf") + QStringLiteral("Grüße λόγος").toUtf8());
     // Windows-1252 text that begins with the mark's three bytes would be misread.
     EXPECT_EQ(DecodeUserText(EncodeUserText(QStringLiteral("ï»¿x"))), QStringLiteral("ï»¿x"));
+    // Text that itself begins with the mark's character keeps it.
+    EXPECT_EQ(DecodeUserText(EncodeUserText(QStringLiteral("\uFEFFx"))), QStringLiteral("\uFEFFx"));
 }
 
 TEST(UserTextFile, LinesRoundTripWithCrLf)

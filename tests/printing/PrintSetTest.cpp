@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace folianto;
@@ -88,6 +89,40 @@ TEST(PrintSet, CountFollowsTheLastPage)
     EXPECT_EQ(set.Count(), 257);
     set.SetMaxPage(100);
     EXPECT_EQ(set.Count(), 100);
+}
+
+TEST(PrintSet, CountOfHugeRangesStopsAtTheLargestInt)
+{
+    constexpr int Largest = std::numeric_limits<int>::max();
+    PrintSet set;
+    set.SetMaxPage(Largest);
+    set.SetPrintString(QStringLiteral("1-2147483647;5;7-9"));
+    EXPECT_EQ(set.Count(), Largest);
+    set.Reset();
+    EXPECT_EQ(set.Next(), 1);
+    EXPECT_EQ(set.Next(), 2);
+}
+
+TEST(PrintSet, ManyItemsAreAllCountedAndEnumerated)
+{
+    // Thousands of items, each met once when counting and once when enumerating.
+    QString text;
+    for (int i = 1; i <= 20000; ++i)
+        text += QString::number(i % 50 + 1) + QLatin1Char(';');
+    PrintSet set;
+    set.SetMaxPage(50);
+    set.SetPrintString(text);
+    EXPECT_EQ(set.ItemCount(), 20000);
+    EXPECT_EQ(set.Count(), 20000);
+    int walked = 0;
+    int sum = 0;
+    set.Reset();
+    for (int page = set.Next(); page != 0; page = set.Next()) {
+        ++walked;
+        sum += page;
+    }
+    EXPECT_EQ(walked, 20000);
+    EXPECT_EQ(sum, 400 * (50 * 51 / 2)); // each page 1..50 four hundred times
 }
 
 TEST(PrintSet, AppendsTheCurrentPage)
