@@ -21,6 +21,7 @@ namespace {
 constexpr int MaxWordLength = 80;
 constexpr int WindowBase = 4096;
 constexpr int WordScanReportEvery = 128;
+constexpr int ScanSlice = 1 << 18;
 
 // The 1-based position where a search word stops being literal text: its
 // first "*" or "?", or its first pattern special, where "%", "@" and "{" after
@@ -510,6 +511,22 @@ bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit
             m_cur = -1;
             continue;
         }
+        // A first operand of one word: the source finds its tokens itself (in
+        // the stored bytes for an index on disk), no window is loaded for the
+        // scan. In slices, so that a long run stays cancellable.
+        while (m_scanMask != 0 && m_cur <= m_runEnd) {
+            const int last = m_cur + std::min(m_runEnd - m_cur, ScanSlice - 1);
+            const int at = m_source.FindToken(m_cur, last, m_scanTarget, m_scanMask);
+            if (at > last) {
+                m_cur = last + 1;
+                if (Cancelled())
+                    return false;
+                continue;
+            }
+            m_cur = at + 1;
+            if (offerHit(at, restriction, contextWords, hit))
+                return true;
+        }
         while (m_cur <= m_runEnd) {
             if (m_cur < m_windowStart || m_cur >= m_windowStart + m_windowCount) {
                 loadWindow(m_cur);
@@ -525,9 +542,7 @@ bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit
             const int last = std::min(m_runEnd, m_windowStart + m_windowCount - 1) - m_windowStart;
             const std::uint32_t* tokens = m_window.data();
             int i = m_cur - m_windowStart;
-            if (m_scanMask != 0) {
-                i = FindToken(tokens, i, last + 1, m_scanTarget, m_scanMask);
-            } else if (m_firstLeaf) {
+            if (m_firstLeaf) {
                 while (i <= last && !m_firstLeaf->Accepts(tokens[i]))
                     ++i;
             } else {

@@ -118,6 +118,11 @@ int IndexFileSource::ReadTokens(int first, std::span<std::uint32_t> out) const
     return m_files.LoadTokens(first, out, false);
 }
 
+int IndexFileSource::FindToken(int first, int last, std::uint32_t target, std::uint32_t mask) const
+{
+    return static_cast<int>(m_files.FindToken(first, last, target, mask));
+}
+
 QByteArray IndexFileSource::Spelling(std::uint32_t wordId) const
 {
     return m_files.Spelling(wordId).toByteArray();
