@@ -1,7 +1,7 @@
-// The fixed cost of a search on the sample dictionary (build/samples, made by
-// samples/build-samples.sh; FOLIANTO_DICTIONARY names another volume): a rare
-// word's search, start to last hit, with and without the word positions, and
-// its steps alone (starting the search, walking its hits).
+// Searches on the sample dictionary (build/samples, made by
+// samples/build-samples.sh; FOLIANTO_DICTIONARY names another volume), the
+// word positions built: the query classes of the peer comparison, start to
+// last hit, and a rare word's start alone (the fixed cost of a search).
 #include "SearchBenchVolumes.h"
 
 #include "search/Index.h"
@@ -77,6 +77,47 @@ void BM_RareWord(benchmark::State& state)
     state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_RareWord);
+
+enum class Query { Common, Phrase, Near, Prefix };
+
+void BM_Query(benchmark::State& state, Query query)
+{
+    const Dictionary* d = dictionary();
+    if (!d) {
+        state.SkipWithError("sample dictionary missing (samples/build-samples.sh)");
+        return;
+    }
+    SearchRequest request;
+    switch (query) {
+    case Query::Common:
+        request.expression = d->words.common;
+        break;
+    case Query::Phrase:
+        request.expression = d->words.common + ' ' + d->words.second;
+        break;
+    case Query::Near:
+        request.expression = d->words.common + '&' + d->words.second;
+        request.distance = 20;
+        break;
+    case Query::Prefix:
+        request.expression = "haus*";
+        break;
+    }
+    qint64 hits = 0;
+    for (auto _ : state) {
+        SearchStart start = d->index->StartSearch(request);
+        hits = 0;
+        SearchHit hit;
+        while (start.search && start.search->NextHit(nullptr, 0, hit))
+            ++hits;
+    }
+    state.SetLabel(request.expression.toStdString());
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK_CAPTURE(BM_Query, CommonWord, Query::Common)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Query, Phrase, Query::Phrase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Query, AndWithin20, Query::Near)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Query, PrefixHaus, Query::Prefix)->Unit(benchmark::kMicrosecond);
 
 void BM_RareWordStartOnly(benchmark::State& state)
 {

@@ -473,11 +473,22 @@ bool Search::offerHit(int at, const Fundstellen* restriction, int contextWords, 
 {
     if (!m_singleWord && !matchesAt(at))
         return false;
-    while (m_curPage < m_pageCount && m_source.PageStart(m_curPage + 1) <= at)
+    // The current page's bounds are kept between hits: most hits of a
+    // frequent word share their page with the hit before.
+    if (m_boundsPage != m_curPage) {
+        m_boundsPage = m_curPage;
+        m_pageFirstToken = m_source.PageStart(m_curPage);
+        m_nextPageToken = m_source.PageStart(m_curPage + 1);
+    }
+    while (m_curPage < m_pageCount && m_nextPageToken <= at) {
         ++m_curPage;
+        m_boundsPage = m_curPage;
+        m_pageFirstToken = m_nextPageToken;
+        m_nextPageToken = m_source.PageStart(m_curPage + 1);
+    }
     if (restriction && !restriction->Contains(m_curPage))
         return false;
-    const int wordNumber = at - m_source.PageStart(m_curPage) + 1;
+    const int wordNumber = at - m_pageFirstToken + 1;
     if (m_filter && !m_filter->Accepts(m_curPage, wordNumber))
         return false;
     hit.page = m_curPage;

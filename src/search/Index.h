@@ -142,6 +142,9 @@ private:
     int m_windowCount = 0;
     int m_cur = -1;
     int m_curPage = 0;
+    int m_boundsPage = -1; // the page m_pageFirstToken and m_nextPageToken belong to
+    int m_pageFirstToken = 0;
+    int m_nextPageToken = 0;
     int m_runEnd = 0;
     int m_runLastPage = 0;
 
