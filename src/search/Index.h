@@ -111,6 +111,7 @@ private:
     std::uint32_t markerAt(int t) const;
     int windowEnd(int hit);
     int windowStart(int hit);
+    int wordBefore(int t);
     bool secondWithin(int first, int last);
     void chainEnds(const Node& node, std::span<const int> window, std::vector<int>& out, std::size_t depth);
     std::span<const int> andWindow();

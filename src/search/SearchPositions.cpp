@@ -66,6 +66,20 @@ int Search::windowStart(int hit)
     }
 }
 
+// The lowest token whose next word (markers skipped) can be token `t`: the
+// token before the markers that stand right before it.
+int Search::wordBefore(int t)
+{
+    const std::span<const std::uint32_t> markers = m_markersBehind.List();
+    std::size_t i = m_markersBehind.Seek(static_cast<std::uint32_t>(t));
+    int before = t - 1;
+    while (i > 0 && markers[i - 1] == static_cast<std::uint32_t>(before)) {
+        --before;
+        --i;
+    }
+    return before;
+}
+
 // Whether the second word stands in tokens first..last.
 bool Search::secondWithin(int first, int last)
 {
@@ -90,6 +104,23 @@ bool Search::nextFromPositions(const Fundstellen* restriction, int contextWords,
             steps = 0;
             if (Cancelled())
                 return false;
+        }
+        if (m_shape == Shape::Phrase && m_useSecondPositions) {
+            // A phrase's first word can only be a hit right before (markers
+            // aside) a token of the second word: the first words before the
+            // next such token are passed over in one step.
+            const std::size_t next = m_second.Seek(static_cast<std::uint32_t>(at) + 1);
+            if (next == m_secondPositions.size()) {
+                m_firstAt = list.size();
+                break;
+            }
+            const int lowest = wordBefore(static_cast<int>(m_secondPositions[next]));
+            if (at < lowest) {
+                const auto from = list.begin() + static_cast<std::ptrdiff_t>(m_firstAt);
+                m_firstAt = static_cast<std::size_t>(
+                    std::lower_bound(from, list.end(), static_cast<std::uint32_t>(lowest)) - list.begin());
+                continue;
+            }
         }
         if (m_firstNeedsToken && !m_firstLeaf->Accepts(token(at)))
             continue;
