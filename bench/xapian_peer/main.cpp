@@ -49,6 +49,11 @@ std::string utf8(QByteArrayView cp1252)
 // the page parse gives), markers left out, positions counted from 1 per page.
 // Written into a folder beside `path` and renamed at the end, so that an
 // interrupted build never leaves a database that looks complete.
+// Positions skipped at the end of a paragraph, more than the widest window.
+constexpr Xapian::termpos RegionGap = 1024;
+// Changes with what the database holds, so that an older one is not reused.
+constexpr char DatabaseLayout[] = "pages, positions, gaps at paragraph ends";
+
 bool buildXapian(const IndexFiles& index, const QString& path)
 {
     // Xapian writes its postings out every XAPIAN_FLUSH_THRESHOLD documents
@@ -64,7 +69,8 @@ bool buildXapian(const IndexFiles& index, const QString& path)
     QDir().mkpath(QFileInfo(building).absolutePath());
     std::fprintf(stderr, "Building the Xapian database of %d pages in %s ...\n", index.PageCount(), qPrintable(path));
     {
-        Xapian::WritableDatabase db(building.toStdString(), Xapian::DB_CREATE_OR_OVERWRITE);
+        // Not synced to disk on the way: an interrupted build is thrown away.
+        Xapian::WritableDatabase db(building.toStdString(), Xapian::DB_CREATE_OR_OVERWRITE | Xapian::DB_NO_SYNC);
         std::vector<std::string> spelling(static_cast<std::size_t>(index.SlotCount()) + 1);
         std::vector<std::uint32_t> tokens;
         const int progressEvery = std::max(1, index.PageCount() / 10);
@@ -75,8 +81,14 @@ bool buildXapian(const IndexFiles& index, const QString& path)
             Xapian::termpos position = 0;
             for (int i = 0; i < n; ++i) {
                 const std::uint32_t token = tokens[static_cast<std::size_t>(i)];
-                if (IndexFormat::IsMarker(token))
+                if (IndexFormat::IsMarker(token)) {
+                    // Our phrases and "&" windows never run on past the end
+                    // of the bounding region (a paragraph): a gap wider than
+                    // any window keeps Xapian's from doing so either.
+                    if (IndexToken::WordId(token) == IndexToken::RegionClose(IndexToken::NoKind))
+                        position += RegionGap;
                     continue;
+                }
                 const std::uint32_t id = IndexFormat::WordIdOf(token);
                 if (id >= spelling.size())
                     continue;
@@ -114,6 +126,7 @@ QString xapianFolder(const QString& volume)
     if (cache.isEmpty())
         cache = QDir::homePath() + QStringLiteral("/.cache/folianto-bench");
     QCryptographicHash key(QCryptographicHash::Sha1);
+    key.addData(QByteArrayView(DatabaseLayout));
     key.addData(QFileInfo(volume).absoluteFilePath().toUtf8());
     const QFileInfoList files = QDir(volume + QStringLiteral("/Data"))
                                     .entryInfoList({ QStringLiteral("Index.*") }, QDir::Files, QDir::Name);

@@ -116,9 +116,7 @@ bool Search::nextFromPositions(const Fundstellen* restriction, int contextWords,
             }
             const int lowest = wordBefore(static_cast<int>(m_secondPositions[next]));
             if (at < lowest) {
-                const auto from = list.begin() + static_cast<std::ptrdiff_t>(m_firstAt);
-                m_firstAt = static_cast<std::size_t>(
-                    std::lower_bound(from, list.end(), static_cast<std::uint32_t>(lowest)) - list.begin());
+                m_firstAt = GallopTo(list, m_firstAt, static_cast<std::uint32_t>(lowest));
                 continue;
             }
         }

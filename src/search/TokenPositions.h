@@ -58,6 +58,12 @@ private:
     std::vector<std::uint32_t> m_markers; // marker tokens, ascending
 };
 
+// The index of the first entry of the ascending `list` at or after `value`,
+// looked for from index `from` on (whose entries before it are all below
+// `value`) in steps that double: the cost grows with the distance, not the
+// length of the list. list.size() when there is none.
+std::size_t GallopTo(std::span<const std::uint32_t> list, std::size_t from, std::uint32_t value);
+
 // A place in an ascending list of token numbers, for a search that asks for
 // ascending values: each step gallops forward from the last answer, and a
 // smaller value than the last starts over.
