@@ -127,6 +127,7 @@ void Search::evaluate(Node& node, Fundstellen& pages)
     if (node.Op == opOr && node.IsLeaf() && following.IsLeaf() && !following.Next && node.Infos && following.Infos
         && node.Infos->CaseMode() == following.Infos->CaseMode()) {
         node.Infos->Union(*following.Infos);
+        mergeRareWords(*node.Infos, *following.Infos);
         node.Next.reset();
         node.Op = opNone;
     }
@@ -172,6 +173,8 @@ void Search::lookupWord(Node& node, Fundstellen& pages)
         else if (!pages.All())
             m_source.ReadPages(entry, pages);
         infos->Add(entry.wordId);
+        if (literal != 0)
+            noteRareWord(*infos, entry);
         ++found;
         if (found % WordScanReportEvery == 0 && !continueScan(found))
             stopped = true;
@@ -626,6 +629,7 @@ SearchStart Index::StartSearch(const SearchRequest& request, const SearchCallbac
         start.result = SearchSyntaxError;
         return start;
     }
+    search->fetchPositions();
     search->evaluate(search->m_tree.Root(), search->m_candidates);
     // Every hit must be a word of the first operand unless that operand has
     // "|" alternatives: test it before evaluating the whole expression.

@@ -107,6 +107,9 @@ private:
     bool offerHit(int at, const Fundstellen* restriction, int contextWords, SearchHit& hit);
     bool nextFromPositions(const Fundstellen* restriction, int contextWords, SearchHit& hit, bool& found);
     void usePositions();
+    void fetchPositions();
+    void noteRareWord(const SingleWordInfos& infos, const IndexWordEntry& entry);
+    void mergeRareWords(const SingleWordInfos& into, const SingleWordInfos& from);
     bool positionsOf(const SingleWordInfos& infos, std::span<const std::uint32_t>& out);
     std::uint32_t markerAt(int t) const;
     int windowEnd(int hit);
@@ -167,6 +170,8 @@ private:
     const SingleWordInfos* m_secondWord = nullptr;
     std::shared_ptr<const TokenPositions> m_positions;
     std::deque<std::vector<std::uint32_t>> m_mergedPositions;
+    // Per word set: its words too rare to be listed in the positions.
+    std::vector<std::pair<const SingleWordInfos*, std::vector<IndexWordEntry>>> m_rareWords;
     std::span<const std::uint32_t> m_firstPositions;
     std::size_t m_firstAt = 0;
     bool m_useFirstPositions = false;

@@ -3,6 +3,7 @@
 // of its tokens.
 #include "search/Index.h"
 
+#include "search/Fundstellen.h"
 #include "search/SingleWordInfos.h"
 #include "search/TokenPositions.h"
 
@@ -132,25 +133,49 @@ bool Search::nextFromPositions(const Fundstellen* restriction, int contextWords,
 }
 
 // The positions of the tokens a word set accepts (case aside): one word's own
-// list, or the lists of a few words merged. False when the set takes every
-// word, holds a word too rare to be listed, or too many tokens to merge for
+// list, or the lists of a few words merged, with the tokens of words too rare
+// to be listed found on their few pages. False when the set takes every word,
+// holds a rare word whose pages were not kept, or too many tokens to merge for
 // less than a scan.
 bool Search::positionsOf(const SingleWordInfos& infos, std::span<const std::uint32_t>& out)
 {
     if (infos.Every())
         return false;
     const std::span<const std::uint32_t> ids = infos.Ids();
-    // A word too rare to be listed: its few pages are scanned.
-    if (!std::all_of(ids.begin(), ids.end(), [&](std::uint32_t id) { return m_positions->Listed(id); }))
+    const bool allListed = std::all_of(ids.begin(), ids.end(), [&](std::uint32_t id) { return m_positions->Listed(id); });
+    // A single rare word: its few pages are scanned.
+    if (!allListed && ids.size() == 1)
         return false;
     if (ids.size() == 1) {
         out = m_positions->Of(ids[0]);
         return true;
     }
+    // The rare words of the set, each with its page list, or a scan.
+    Fundstellen rarePages(1, m_pageCount);
+    if (!allListed) {
+        const std::vector<IndexWordEntry>* rare = nullptr;
+        for (const auto& [set, words] : m_rareWords) {
+            if (set == &infos)
+                rare = &words;
+        }
+        if (!rare)
+            return false;
+        std::vector<std::uint32_t> noted;
+        for (const IndexWordEntry& entry : *rare)
+            noted.push_back(entry.wordId);
+        std::sort(noted.begin(), noted.end());
+        for (const std::uint32_t id : ids) {
+            if (!m_positions->Listed(id) && !std::binary_search(noted.begin(), noted.end(), id))
+                return false;
+        }
+        for (const IndexWordEntry& entry : *rare)
+            m_source.ReadPages(entry, rarePages);
+    }
     std::size_t total = 0;
     for (const std::uint32_t id : ids)
         total += m_positions->Of(id).size();
-    if (total > static_cast<std::size_t>(m_tokenCount) / 32 + 4096)
+    const std::size_t limit = static_cast<std::size_t>(m_tokenCount) / 32 + 4096;
+    if (total > limit)
         return false;
     std::vector<std::uint32_t>& merged = m_mergedPositions.emplace_back();
     merged.reserve(total);
@@ -158,18 +183,81 @@ bool Search::positionsOf(const SingleWordInfos& infos, std::span<const std::uint
         const std::span<const std::uint32_t> list = m_positions->Of(id);
         merged.insert(merged.end(), list.begin(), list.end());
     }
+    if (!allListed) {
+        std::vector<std::uint32_t> tokens;
+        for (int page = rarePages.NextFrom(1); page <= m_pageCount; page = rarePages.NextFrom(page + 1)) {
+            const int first = m_source.PageStart(page);
+            const int count = m_source.PageStart(page + 1) - first;
+            if (count <= 0)
+                continue;
+            tokens.resize(static_cast<std::size_t>(count));
+            const int read = m_source.ReadTokens(first, tokens);
+            for (int i = 0; i < read; ++i) {
+                const std::uint32_t value = tokens[static_cast<std::size_t>(i)];
+                if (!IndexToken::IsMarker(value) && infos.Has(IndexToken::WordId(value))
+                    && !m_positions->Listed(IndexToken::WordId(value)))
+                    merged.push_back(static_cast<std::uint32_t>(first + i));
+            }
+            if (merged.size() > limit) {
+                m_mergedPositions.pop_back();
+                return false;
+            }
+        }
+    }
     std::sort(merged.begin(), merged.end());
     out = merged;
     return true;
 }
 
-void Search::usePositions()
+void Search::fetchPositions()
 {
     m_positions = m_source.Positions();
-    if (!m_positions || m_positions->TokenCount() != m_tokenCount || m_positions->SlotCount() != m_source.SlotCount()) {
+    if (m_positions && (m_positions->TokenCount() != m_tokenCount || m_positions->SlotCount() != m_source.SlotCount()))
         m_positions.reset();
+}
+
+// Keeps the page list of a word too rare to be listed in the positions, for
+// the set it joins: positionsOf finds its tokens on those pages.
+void Search::noteRareWord(const SingleWordInfos& infos, const IndexWordEntry& entry)
+{
+    if (!m_positions || m_positions->Listed(entry.wordId))
         return;
+    IndexWordEntry kept;
+    kept.wordId = entry.wordId;
+    kept.pageCount = entry.pageCount;
+    kept.postingsAt = entry.postingsAt;
+    for (auto& [set, words] : m_rareWords) {
+        if (set == &infos) {
+            words.push_back(std::move(kept));
+            return;
+        }
     }
+    m_rareWords.emplace_back(&infos, std::vector<IndexWordEntry> { std::move(kept) });
+}
+
+// "a|b" made one set: the rare words of both belong to it.
+void Search::mergeRareWords(const SingleWordInfos& into, const SingleWordInfos& from)
+{
+    std::vector<IndexWordEntry> moved;
+    for (auto& [set, words] : m_rareWords) {
+        if (set == &from)
+            moved = std::move(words);
+    }
+    if (moved.empty())
+        return;
+    for (auto& [set, words] : m_rareWords) {
+        if (set == &into) {
+            words.insert(words.end(), moved.begin(), moved.end());
+            return;
+        }
+    }
+    m_rareWords.emplace_back(&into, std::move(moved));
+}
+
+void Search::usePositions()
+{
+    if (!m_positions)
+        return;
     if (m_firstLeaf && positionsOf(*m_firstLeaf, m_firstPositions)) {
         m_useFirstPositions = true;
         // Case is not part of the positions: a word of one case only is
