@@ -6,6 +6,7 @@
 #include "search/TokenPositions.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <atomic>
 #include <cstdint>
@@ -169,6 +170,7 @@ private:
     Shape m_shape = Shape::General;
     const SingleWordInfos* m_secondWord = nullptr;
     std::shared_ptr<const TokenPositions> m_positions;
+    QByteArrayView m_packedTokens;
     std::deque<std::vector<std::uint32_t>> m_mergedPositions;
     // Per word set: its words too rare to be listed in the positions.
     std::vector<std::pair<const SingleWordInfos*, std::vector<IndexWordEntry>>> m_rareWords;

@@ -43,6 +43,7 @@ public:
     void ReadPages(const IndexWordEntry& entry, Fundstellen& pages) const override;
     int ReadTokens(int first, std::span<std::uint32_t> out) const override;
     int FindToken(int first, int last, std::uint32_t target, std::uint32_t mask) const override;
+    QByteArrayView PackedTokens() const override { return m_files.PackedTokens(); }
     QByteArray Spelling(std::uint32_t wordId) const override;
     bool HasRegionTable() const override { return m_kinds.has_value(); }
     std::optional<IndexRegion> FindRegion(int kind, int page, int wordNumber) const override;

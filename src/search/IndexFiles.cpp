@@ -246,6 +246,12 @@ qint64 IndexFiles::FindToken(qint64 first, qint64 last, std::uint32_t target, st
     return last + 1;
 }
 
+QByteArrayView IndexFiles::PackedTokens() const
+{
+    // The token range was checked against the file size at opening.
+    return m_available ? m_tokens->bytes().sliced(m_tokenStart, TokenCount() * TokenBytes) : QByteArrayView();
+}
+
 qint64 IndexFiles::fallbackFind(qint64 from, qint64 to, qint64 last, std::uint32_t target, std::uint32_t mask) const
 {
     for (qint64 t = from; t <= to; ++t) {

@@ -83,6 +83,8 @@ public:
     // or without the capital flag; last + 1 when there is none. Compares the
     // stored bytes without decoding them.
     qint64 FindToken(qint64 first, qint64 last, std::uint32_t target, std::uint32_t mask) const;
+    // The stored tokens 1..TokenCount(), three bytes each; empty when closed.
+    QByteArrayView PackedTokens() const;
     // The page of a token (1..N), and its word number on that page; 0 outside.
     std::int32_t PageOfToken(qint64 t) const;
     std::int32_t WordNumberOf(qint64 t) const;

@@ -13,6 +13,13 @@ namespace folianto {
 
 std::uint32_t Search::markerAt(int t) const
 {
+    // Read straight from the stored bytes where the source has them: a
+    // window of "&" meets markers at every paragraph.
+    if (t >= 1 && static_cast<qint64>(t) * 3 <= m_packedTokens.size()) {
+        const auto* at = reinterpret_cast<const unsigned char*>(m_packedTokens.data()) + static_cast<qint64>(t - 1) * 3;
+        return IndexToken::WordId(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8)
+            | (static_cast<std::uint32_t>(at[2]) << 16));
+    }
     std::uint32_t value = IndexToken::FirstMarker;
     m_source.ReadTokens(t, std::span<std::uint32_t>(&value, 1));
     return IndexToken::WordId(value);
@@ -258,6 +265,7 @@ void Search::usePositions()
 {
     if (!m_positions)
         return;
+    m_packedTokens = m_source.PackedTokens();
     if (m_firstLeaf && positionsOf(*m_firstLeaf, m_firstPositions)) {
         m_useFirstPositions = true;
         // Case is not part of the positions: a word of one case only is
