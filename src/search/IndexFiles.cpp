@@ -31,6 +31,7 @@ bool IndexFiles::OpenFiles(const QString& basePath)
 void IndexFiles::Close()
 {
     m_available = false;
+    m_paths.clear();
     m_hash.reset();
     m_words.reset();
     m_tokens.reset();
@@ -58,6 +59,7 @@ bool IndexFiles::openFiles(const QString& htx, const QString& wlx, const QString
         return false;
     }
     m_available = true;
+    m_paths = QStringList { htx, wlx, ttx, plx };
     return true;
 }
 

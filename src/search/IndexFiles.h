@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     bool OpenFiles(const QString& basePath);
     void Close();
     bool Available() const { return m_available; }
+    // The paths of the open files (hash table, word list, tokens, page lists).
+    const QStringList& Paths() const { return m_paths; }
 
     std::int32_t SlotCount() const { return m_slotCount; }
     std::int32_t PageCount() const { return m_pageCount; }
@@ -112,6 +115,7 @@ private:
     qint64 m_tokenStart = 0;
     bool m_compact = true;
     bool m_available = false;
+    QStringList m_paths;
 };
 
 }

@@ -2,6 +2,8 @@
 
 #include "search/IndexSource.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -46,6 +48,15 @@ public:
     // Whether tokens first..last (clamped to the stream) hold no marker.
     bool MarkerFree(int first, int last) const;
     qint64 ByteSize() const;
+
+    // The positions as a cache file: `key` names what they were built from
+    // (the volume's index files), checked when loading. Written atomically;
+    // false when it could not be.
+    bool Save(const QString& path, QByteArrayView key) const;
+    // The positions of a cache file written by Save for the same key and the
+    // same token and slot counts, every list checked (ascending, inside the
+    // stream and the word table); nothing for a missing, stale or damaged file.
+    static std::unique_ptr<TokenPositions> Load(const QString& path, QByteArrayView key, int tokenCount, int slotCount);
 
 private:
     std::size_t find(std::uint32_t wordId) const;
