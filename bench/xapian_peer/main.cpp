@@ -120,11 +120,17 @@ bool buildXapian(const IndexFiles& index, const QString& path)
 // (FOLIANTO_BENCH_CACHE to choose another), under a name made of the volume's
 // index files (names, sizes, times of change), so that a rebuilt volume gets a
 // new database and an unchanged one is never indexed twice.
-QString xapianFolder(const QString& volume)
+QString benchCache()
 {
     QString cache = qEnvironmentVariable("FOLIANTO_BENCH_CACHE");
     if (cache.isEmpty())
         cache = QDir::homePath() + QStringLiteral("/.cache/folianto-bench");
+    return cache;
+}
+
+QString xapianFolder(const QString& volume)
+{
+    const QString cache = benchCache();
     QCryptographicHash key(QCryptographicHash::Sha1);
     key.addData(QByteArrayView(DatabaseLayout));
     key.addData(QFileInfo(volume).absoluteFilePath().toUtf8());
@@ -234,7 +240,7 @@ bool compareOn(const QString& volumeFolder, int runs)
         timer.start();
         const std::shared_ptr<const TokenPositions> positions = source->PreparePositions();
         if (positions) {
-            std::printf("Word positions built in %.3f s: %.2f bytes per token (%lld tokens)\n",
+            std::printf("Word positions built or read from the cache in %.3f s: %.2f bytes per token (%lld tokens)\n",
                 static_cast<double>(timer.nsecsElapsed()) / 1e9,
                 static_cast<double>(positions->ByteSize()) / std::max(1, positions->TokenCount()),
                 static_cast<long long>(positions->TokenCount()));
@@ -379,6 +385,9 @@ int main(int argc, char** argv)
         }
         args.append(syntheticFolder());
     }
+    // Our word positions are kept beside Xapian's databases, as the reader
+    // keeps them in the user's cache folder.
+    IndexFileSource::SetPositionsCacheFolder(benchCache() + QStringLiteral("/positions"));
     bool ok = true;
     for (const QString& volume : args) {
         // The synthetic volume named explicitly is built as well when missing.
