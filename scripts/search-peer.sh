@@ -3,6 +3,9 @@
 # (built by samples/build-samples.sh when missing) and the synthetic volume of
 # 100,000 pages and 30 million words (built into the build tree when missing).
 # Prints one table per volume. Arguments go to xapian_peer (e.g. --runs 9).
+# Xapian's databases and our word positions are built once and kept in
+# ~/.cache/folianto-bench (FOLIANTO_BENCH_CACHE); the synthetic volume's
+# database takes a few minutes the first time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FOLIANTO_BUILD:-$root/build}"

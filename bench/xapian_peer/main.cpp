@@ -9,7 +9,8 @@
 //   xapian_peer [VOLUME ...] [--runs N]
 //
 // Without VOLUME the synthetic volume of the benchmarks is used (built into the
-// build tree when missing). Xapian's database is built once beside each volume.
+// build tree when missing). Xapian's database is built once per volume and kept
+// in ~/.cache/folianto-bench (see xapianFolder).
 // Xapian's headers must come before Qt's (Qt defines "slots" and friends).
 #include <xapian.h>
 
@@ -22,6 +23,8 @@
 #include "volume/Band.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -44,34 +47,102 @@ std::string utf8(QByteArrayView cp1252)
 
 // The words of every page as our index holds them (the same lower-case words
 // the page parse gives), markers left out, positions counted from 1 per page.
-void buildXapian(const IndexFiles& index, const std::string& path)
+// Written into a folder beside `path` and renamed at the end, so that an
+// interrupted build never leaves a database that looks complete.
+// Positions skipped at the end of a paragraph, more than the widest window.
+constexpr Xapian::termpos RegionGap = 1024;
+// Changes with what the database holds, so that an older one is not reused.
+constexpr char DatabaseLayout[] = "pages, positions, gaps at paragraph ends";
+
+bool buildXapian(const IndexFiles& index, const QString& path)
 {
+    // Xapian writes its postings out every XAPIAN_FLUSH_THRESHOLD documents
+    // (10,000 by default); each flush merges into the tables on disk, which
+    // made the build of 100,000 pages take most of an hour. Two flushes keep
+    // the memory to about a gigabyte and the build to a few minutes.
+    if (qEnvironmentVariableIsEmpty("XAPIAN_FLUSH_THRESHOLD"))
+        qputenv("XAPIAN_FLUSH_THRESHOLD", "50000");
     QElapsedTimer timer;
     timer.start();
-    Xapian::WritableDatabase db(path, Xapian::DB_CREATE_OR_OVERWRITE);
-    std::vector<std::string> spelling(static_cast<std::size_t>(index.SlotCount()) + 1);
-    std::vector<std::uint32_t> tokens;
-    for (std::int32_t page = 1; page <= index.PageCount(); ++page) {
-        tokens.resize(static_cast<std::size_t>(index.TokensOnPage(page)));
-        const int n = index.LoadTokens(index.FirstTokenOfPage(page), tokens, true);
-        Xapian::Document doc;
-        Xapian::termpos position = 0;
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t token = tokens[static_cast<std::size_t>(i)];
-            if (IndexFormat::IsMarker(token))
-                continue;
-            std::string& term = spelling[IndexFormat::WordIdOf(token)];
-            if (term.empty())
-                term = utf8(index.Spelling(IndexFormat::WordIdOf(token)));
-            if (!term.empty())
-                doc.add_posting(term, ++position);
+    const QString building = path + QStringLiteral(".building");
+    QDir(building).removeRecursively();
+    QDir().mkpath(QFileInfo(building).absolutePath());
+    std::fprintf(stderr, "Building the Xapian database of %d pages in %s ...\n", index.PageCount(), qPrintable(path));
+    {
+        // Not synced to disk on the way: an interrupted build is thrown away.
+        Xapian::WritableDatabase db(building.toStdString(), Xapian::DB_CREATE_OR_OVERWRITE | Xapian::DB_NO_SYNC);
+        std::vector<std::string> spelling(static_cast<std::size_t>(index.SlotCount()) + 1);
+        std::vector<std::uint32_t> tokens;
+        const int progressEvery = std::max(1, index.PageCount() / 10);
+        for (std::int32_t page = 1; page <= index.PageCount(); ++page) {
+            tokens.resize(static_cast<std::size_t>(index.TokensOnPage(page)));
+            const int n = index.LoadTokens(index.FirstTokenOfPage(page), tokens, true);
+            Xapian::Document doc;
+            Xapian::termpos position = 0;
+            for (int i = 0; i < n; ++i) {
+                const std::uint32_t token = tokens[static_cast<std::size_t>(i)];
+                if (IndexFormat::IsMarker(token)) {
+                    // Our phrases and "&" windows never run on past the end
+                    // of the bounding region (a paragraph): a gap wider than
+                    // any window keeps Xapian's from doing so either.
+                    if (IndexToken::WordId(token) == IndexToken::RegionClose(IndexToken::NoKind))
+                        position += RegionGap;
+                    continue;
+                }
+                const std::uint32_t id = IndexFormat::WordIdOf(token);
+                if (id >= spelling.size())
+                    continue;
+                std::string& term = spelling[id];
+                if (term.empty())
+                    term = utf8(index.Spelling(id));
+                if (!term.empty())
+                    doc.add_posting(term, ++position);
+            }
+            db.add_document(doc);
+            if (page % progressEvery == 0 || page == index.PageCount()) {
+                std::fprintf(stderr, "  Xapian: %d of %d pages, %.1f s\n", page, index.PageCount(),
+                    static_cast<double>(timer.elapsed()) / 1000.0);
+            }
         }
-        db.add_document(doc);
-        if (page % 20000 == 0)
-            std::fprintf(stderr, "  Xapian: %d pages\n", page);
+        db.commit();
+        db.close();
     }
-    db.commit();
-    std::fprintf(stderr, "Xapian database built in %.1f s\n", timer.elapsed() / 1000.0);
+    QDir(path).removeRecursively();
+    if (!QDir().rename(building, path)) {
+        std::fprintf(stderr, "cannot rename %s to %s\n", qPrintable(building), qPrintable(path));
+        return false;
+    }
+    std::fprintf(stderr, "Xapian database built in %.1f s\n", static_cast<double>(timer.elapsed()) / 1000.0);
+    return true;
+}
+
+// Where the Xapian database of a volume is kept: in the user's cache folder
+// (FOLIANTO_BENCH_CACHE to choose another), under a name made of the volume's
+// index files (names, sizes, times of change), so that a rebuilt volume gets a
+// new database and an unchanged one is never indexed twice.
+QString benchCache()
+{
+    QString cache = qEnvironmentVariable("FOLIANTO_BENCH_CACHE");
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache/folianto-bench");
+    return cache;
+}
+
+QString xapianFolder(const QString& volume)
+{
+    const QString cache = benchCache();
+    QCryptographicHash key(QCryptographicHash::Sha1);
+    key.addData(QByteArrayView(DatabaseLayout));
+    key.addData(QFileInfo(volume).absoluteFilePath().toUtf8());
+    const QFileInfoList files = QDir(volume + QStringLiteral("/Data"))
+                                    .entryInfoList({ QStringLiteral("Index.*") }, QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+        key.addData(file.fileName().toUtf8());
+        key.addData(QByteArray::number(file.size()));
+        key.addData(QByteArray::number(file.lastModified().toMSecsSinceEpoch()));
+    }
+    return cache + QStringLiteral("/xapian-") + QFileInfo(volume).fileName() + QLatin1Char('-')
+        + QString::fromLatin1(key.result().toHex().left(16));
 }
 
 enum class PeerKind { Word, Phrase, Near, Prefix };
@@ -169,21 +240,22 @@ bool compareOn(const QString& volumeFolder, int runs)
         timer.start();
         const std::shared_ptr<const TokenPositions> positions = source->PreparePositions();
         if (positions) {
-            std::printf("Word positions built in %.3f s: %.2f bytes per token (%lld tokens)\n",
+            std::printf("Word positions built or read from the cache in %.3f s: %.2f bytes per token (%lld tokens)\n",
                 static_cast<double>(timer.nsecsElapsed()) / 1e9,
                 static_cast<double>(positions->ByteSize()) / std::max(1, positions->TokenCount()),
                 static_cast<long long>(positions->TokenCount()));
         }
     }
 
-    const std::string xapianPath = (volume + QStringLiteral("-xapian")).toStdString();
-    if (!QFileInfo::exists(QString::fromStdString(xapianPath) + QStringLiteral("/iamglass")))
-        buildXapian(files, xapianPath);
-    Xapian::Database db(xapianPath);
+    const QString xapianPath = xapianFolder(volume);
+    if (!QFileInfo::exists(xapianPath + QStringLiteral("/iamglass")) && !buildXapian(files, xapianPath))
+        return false;
+    Xapian::Database db(xapianPath.toStdString());
     if (db.get_doccount() != static_cast<Xapian::doccount>(files.PageCount())) {
         db.close();
-        buildXapian(files, xapianPath);
-        db = Xapian::Database(xapianPath);
+        if (!buildXapian(files, xapianPath))
+            return false;
+        db = Xapian::Database(xapianPath.toStdString());
     }
 
     const QueryWords words = pickQueryWords(files);
@@ -313,6 +385,9 @@ int main(int argc, char** argv)
         }
         args.append(syntheticFolder());
     }
+    // Our word positions are kept beside Xapian's databases, as the reader
+    // keeps them in the user's cache folder.
+    IndexFileSource::SetPositionsCacheFolder(benchCache() + QStringLiteral("/positions"));
     bool ok = true;
     for (const QString& volume : args) {
         // The synthetic volume named explicitly is built as well when missing.

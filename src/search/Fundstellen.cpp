@@ -119,9 +119,19 @@ int Fundstellen::nextBit(int page) const
         return MaxPage + 1;
     if (const std::uint32_t bits = m_bits[word] & fromMask(page); bits != 0)
         return firstPageOf(word, bits);
-    for (++word; word < m_bits.size(); ++word) {
-        if (m_bits[word] != 0)
-            return firstPageOf(word, m_bits[word]);
+    // Eight empty words (256 pages) at a time: a rare word's few pages lie
+    // far apart in a set that reaches to the last of them.
+    const std::size_t size = m_bits.size();
+    const std::uint32_t* bits = m_bits.data();
+    for (++word; word + 8 <= size; word += 8) {
+        const std::uint32_t any = (bits[word] | bits[word + 1] | bits[word + 2] | bits[word + 3])
+            | (bits[word + 4] | bits[word + 5] | bits[word + 6] | bits[word + 7]);
+        if (any != 0)
+            break;
+    }
+    for (; word < size; ++word) {
+        if (bits[word] != 0)
+            return firstPageOf(word, bits[word]);
     }
     return MaxPage + 1;
 }

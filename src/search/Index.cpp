@@ -21,6 +21,7 @@ namespace {
 constexpr int MaxWordLength = 80;
 constexpr int WindowBase = 4096;
 constexpr int WordScanReportEvery = 128;
+constexpr int ScanSlice = 1 << 18;
 
 // The 1-based position where a search word stops being literal text: its
 // first "*" or "?", or its first pattern special, where "%", "@" and "{" after
@@ -126,6 +127,7 @@ void Search::evaluate(Node& node, Fundstellen& pages)
     if (node.Op == opOr && node.IsLeaf() && following.IsLeaf() && !following.Next && node.Infos && following.Infos
         && node.Infos->CaseMode() == following.Infos->CaseMode()) {
         node.Infos->Union(*following.Infos);
+        mergeRareWords(*node.Infos, *following.Infos);
         node.Next.reset();
         node.Op = opNone;
     }
@@ -171,6 +173,8 @@ void Search::lookupWord(Node& node, Fundstellen& pages)
         else if (!pages.All())
             m_source.ReadPages(entry, pages);
         infos->Add(entry.wordId);
+        if (literal != 0)
+            noteRareWord(*infos, entry);
         ++found;
         if (found % WordScanReportEvery == 0 && !continueScan(found))
             stopped = true;
@@ -472,11 +476,22 @@ bool Search::offerHit(int at, const Fundstellen* restriction, int contextWords, 
 {
     if (!m_singleWord && !matchesAt(at))
         return false;
-    while (m_curPage < m_pageCount && m_source.PageStart(m_curPage + 1) <= at)
+    // The current page's bounds are kept between hits: most hits of a
+    // frequent word share their page with the hit before.
+    if (m_boundsPage != m_curPage) {
+        m_boundsPage = m_curPage;
+        m_pageFirstToken = m_source.PageStart(m_curPage);
+        m_nextPageToken = m_source.PageStart(m_curPage + 1);
+    }
+    while (m_curPage < m_pageCount && m_nextPageToken <= at) {
         ++m_curPage;
+        m_boundsPage = m_curPage;
+        m_pageFirstToken = m_nextPageToken;
+        m_nextPageToken = m_source.PageStart(m_curPage + 1);
+    }
     if (restriction && !restriction->Contains(m_curPage))
         return false;
-    const int wordNumber = at - m_source.PageStart(m_curPage) + 1;
+    const int wordNumber = at - m_pageFirstToken + 1;
     if (m_filter && !m_filter->Accepts(m_curPage, wordNumber))
         return false;
     hit.page = m_curPage;
@@ -510,6 +525,22 @@ bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit
             m_cur = -1;
             continue;
         }
+        // A first operand of one word: the source finds its tokens itself (in
+        // the stored bytes for an index on disk), no window is loaded for the
+        // scan. In slices, so that a long run stays cancellable.
+        while (m_scanMask != 0 && m_cur <= m_runEnd) {
+            const int last = m_cur + std::min(m_runEnd - m_cur, ScanSlice - 1);
+            const int at = m_source.FindToken(m_cur, last, m_scanTarget, m_scanMask);
+            if (at > last) {
+                m_cur = last + 1;
+                if (Cancelled())
+                    return false;
+                continue;
+            }
+            m_cur = at + 1;
+            if (offerHit(at, restriction, contextWords, hit))
+                return true;
+        }
         while (m_cur <= m_runEnd) {
             if (m_cur < m_windowStart || m_cur >= m_windowStart + m_windowCount) {
                 loadWindow(m_cur);
@@ -525,9 +556,7 @@ bool Search::NextHit(const Fundstellen* restriction, int contextWords, SearchHit
             const int last = std::min(m_runEnd, m_windowStart + m_windowCount - 1) - m_windowStart;
             const std::uint32_t* tokens = m_window.data();
             int i = m_cur - m_windowStart;
-            if (m_scanMask != 0) {
-                i = FindToken(tokens, i, last + 1, m_scanTarget, m_scanMask);
-            } else if (m_firstLeaf) {
+            if (m_firstLeaf) {
                 while (i <= last && !m_firstLeaf->Accepts(tokens[i]))
                     ++i;
             } else {
@@ -600,6 +629,7 @@ SearchStart Index::StartSearch(const SearchRequest& request, const SearchCallbac
         start.result = SearchSyntaxError;
         return start;
     }
+    search->fetchPositions();
     search->evaluate(search->m_tree.Root(), search->m_candidates);
     // Every hit must be a word of the first operand unless that operand has
     // "|" alternatives: test it before evaluating the whole expression.

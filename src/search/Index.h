@@ -6,6 +6,7 @@
 #include "search/TokenPositions.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <atomic>
 #include <cstdint>
@@ -107,10 +108,14 @@ private:
     bool offerHit(int at, const Fundstellen* restriction, int contextWords, SearchHit& hit);
     bool nextFromPositions(const Fundstellen* restriction, int contextWords, SearchHit& hit, bool& found);
     void usePositions();
+    void fetchPositions();
+    void noteRareWord(const SingleWordInfos& infos, const IndexWordEntry& entry);
+    void mergeRareWords(const SingleWordInfos& into, const SingleWordInfos& from);
     bool positionsOf(const SingleWordInfos& infos, std::span<const std::uint32_t>& out);
     std::uint32_t markerAt(int t) const;
     int windowEnd(int hit);
     int windowStart(int hit);
+    int wordBefore(int t);
     bool secondWithin(int first, int last);
     void chainEnds(const Node& node, std::span<const int> window, std::vector<int>& out, std::size_t depth);
     std::span<const int> andWindow();
@@ -142,6 +147,9 @@ private:
     int m_windowCount = 0;
     int m_cur = -1;
     int m_curPage = 0;
+    int m_boundsPage = -1; // the page m_pageFirstToken and m_nextPageToken belong to
+    int m_pageFirstToken = 0;
+    int m_nextPageToken = 0;
     int m_runEnd = 0;
     int m_runLastPage = 0;
 
@@ -162,7 +170,10 @@ private:
     Shape m_shape = Shape::General;
     const SingleWordInfos* m_secondWord = nullptr;
     std::shared_ptr<const TokenPositions> m_positions;
+    QByteArrayView m_packedTokens;
     std::deque<std::vector<std::uint32_t>> m_mergedPositions;
+    // Per word set: its words too rare to be listed in the positions.
+    std::vector<std::pair<const SingleWordInfos*, std::vector<IndexWordEntry>>> m_rareWords;
     std::span<const std::uint32_t> m_firstPositions;
     std::size_t m_firstAt = 0;
     bool m_useFirstPositions = false;

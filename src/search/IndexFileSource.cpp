@@ -5,6 +5,10 @@
 #include "search/TokenPositions.h"
 #include "volume/VolumeFolder.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace folianto {
@@ -118,6 +122,11 @@ int IndexFileSource::ReadTokens(int first, std::span<std::uint32_t> out) const
     return m_files.LoadTokens(first, out, false);
 }
 
+int IndexFileSource::FindToken(int first, int last, std::uint32_t target, std::uint32_t mask) const
+{
+    return static_cast<int>(m_files.FindToken(first, last, target, mask));
+}
+
 QByteArray IndexFileSource::Spelling(std::uint32_t wordId) const
 {
     return m_files.Spelling(wordId).toByteArray();
@@ -159,13 +168,68 @@ void IndexFileSource::startPositions() const
             std::lock_guard lock(m_positionsLock);
             m_sortedWords = std::move(sorted);
         }
-        std::shared_ptr<const TokenPositions> built
-            = TokenPositions::Build(*this, static_cast<int>(m_files.TokenCount()), stop);
+        // A cache file is used only when it was built from these very files;
+        // otherwise the positions are built and the file written anew.
+        const int tokenCount = static_cast<int>(m_files.TokenCount());
+        const QString cacheFile = PositionsCacheFile();
+        const QByteArray key = PositionsCacheKey();
+        std::shared_ptr<const TokenPositions> built;
+        if (!cacheFile.isEmpty())
+            built = TokenPositions::Load(cacheFile, key, tokenCount, SlotCount());
+        if (!built) {
+            std::unique_ptr<TokenPositions> fresh = TokenPositions::Build(*this, tokenCount, stop);
+            if (fresh && !cacheFile.isEmpty() && !stop.stop_requested())
+                fresh->Save(cacheFile, key);
+            built = std::move(fresh);
+        }
         std::lock_guard lock(m_positionsLock);
         m_positions = std::move(built);
         m_positionsDone = true;
         m_positionsReady.notify_all();
     });
+}
+
+namespace {
+
+std::mutex cacheFolderLock;
+
+QString& cacheFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+}
+
+void IndexFileSource::SetPositionsCacheFolder(const QString& folder)
+{
+    std::lock_guard lock(cacheFolderLock);
+    cacheFolder() = folder;
+}
+
+QString IndexFileSource::PositionsCacheFile() const
+{
+    QString folder;
+    {
+        std::lock_guard lock(cacheFolderLock);
+        folder = cacheFolder();
+    }
+    if (folder.isEmpty() || m_files.Paths().size() < 3)
+        return {};
+    const QByteArray name = QCryptographicHash::hash(
+        QFileInfo(m_files.Paths()[2]).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1);
+    return folder + QStringLiteral("/positions-") + QString::fromLatin1(name.toHex().left(24)) + QStringLiteral(".pos");
+}
+
+QByteArray IndexFileSource::PositionsCacheKey() const
+{
+    QByteArray key = QByteArray::number(m_files.TokenCount());
+    for (const QString& path : m_files.Paths()) {
+        const QFileInfo file(path);
+        key += '\n' + file.absoluteFilePath().toUtf8() + '\t' + QByteArray::number(file.size()) + '\t'
+            + QByteArray::number(file.lastModified().toMSecsSinceEpoch());
+    }
+    return key;
 }
 
 void IndexFileSource::DisablePositions() const

@@ -42,6 +42,8 @@ public:
         QByteArrayView prefix, const std::function<bool(const IndexWordEntry&)>& visit) const override;
     void ReadPages(const IndexWordEntry& entry, Fundstellen& pages) const override;
     int ReadTokens(int first, std::span<std::uint32_t> out) const override;
+    int FindToken(int first, int last, std::uint32_t target, std::uint32_t mask) const override;
+    QByteArrayView PackedTokens() const override { return m_files.PackedTokens(); }
     QByteArray Spelling(std::uint32_t wordId) const override;
     bool HasRegionTable() const override { return m_kinds.has_value(); }
     std::optional<IndexRegion> FindRegion(int kind, int page, int wordNumber) const override;
@@ -57,6 +59,15 @@ public:
     static constexpr int LargeIndexTokens = 1 << 16;
     // Never builds word positions: every search scans tokens (comparisons).
     void DisablePositions() const;
+    // Where built word positions are kept as cache files (one per index, named
+    // after its token file) and looked for before building; empty (the
+    // default): nowhere. Set once at start-up, e.g. to the user's cache folder.
+    static void SetPositionsCacheFolder(const QString& folder);
+    // The cache file of this index's positions and what it must have been
+    // built from (the index files' paths, sizes and times of change); the
+    // file is empty when no cache folder is set.
+    QString PositionsCacheFile() const;
+    QByteArray PositionsCacheKey() const;
 
 private:
     void startPositions() const;

@@ -2,6 +2,7 @@
 
 #include "search/Fundstellen.h"
 #include "search/IndexFormat.h"
+#include "search/TokenScan.h"
 #include "volume/VolumeFolder.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ bool IndexFiles::OpenFiles(const QString& basePath)
 void IndexFiles::Close()
 {
     m_available = false;
+    m_paths.clear();
     m_hash.reset();
     m_words.reset();
     m_tokens.reset();
@@ -57,6 +59,7 @@ bool IndexFiles::openFiles(const QString& htx, const QString& wlx, const QString
         return false;
     }
     m_available = true;
+    m_paths = QStringList { htx, wlx, ttx, plx };
     return true;
 }
 
@@ -218,6 +221,46 @@ int IndexFiles::LoadTokens(qint64 first, std::span<std::uint32_t> window, bool i
         window[static_cast<std::size_t>(i)] = known ? token & keep : PlainMarker;
     }
     return static_cast<int>(count);
+}
+
+qint64 IndexFiles::FindToken(qint64 first, qint64 last, std::uint32_t target, std::uint32_t mask) const
+{
+    const qint64 from = std::max<qint64>(first, 1);
+    const qint64 to = std::min(last, TokenCount());
+    if (!m_available || from > to)
+        return last + 1;
+    // A word id of the table is read as it is stored, so a stored value that
+    // matches is the same token LoadTokens gives; an id outside the table
+    // (read as the plain marker there) can never be the target.
+    const std::uint32_t id = target & ValueMask;
+    if (id < 1 || id > static_cast<std::uint32_t>(m_slotCount) || (mask & ValueMask) != ValueMask)
+        return fallbackFind(from, to, last, target, mask);
+    // The token range was checked against the file size at opening.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_tokens->bytes().data()) + m_tokenStart;
+    qint64 at = from;
+    while (at <= to) {
+        const int count = static_cast<int>(std::min<qint64>(to - at + 1, 1 << 30));
+        const int found = FindPackedToken(bytes + (at - 1) * TokenBytes, count, target & 0xFFFFFF, mask & 0xFFFFFF);
+        if (found < count)
+            return at + found;
+        at += count;
+    }
+    return last + 1;
+}
+
+QByteArrayView IndexFiles::PackedTokens() const
+{
+    // The token range was checked against the file size at opening.
+    return m_available ? m_tokens->bytes().sliced(m_tokenStart, TokenCount() * TokenBytes) : QByteArrayView();
+}
+
+qint64 IndexFiles::fallbackFind(qint64 from, qint64 to, qint64 last, std::uint32_t target, std::uint32_t mask) const
+{
+    for (qint64 t = from; t <= to; ++t) {
+        if ((Token(t) & mask) == target)
+            return t;
+    }
+    return last + 1;
 }
 
 std::int32_t IndexFiles::PageOfToken(qint64 t) const

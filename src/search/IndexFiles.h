@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     bool OpenFiles(const QString& basePath);
     void Close();
     bool Available() const { return m_available; }
+    // The paths of the open files (hash table, word list, tokens, page lists).
+    const QStringList& Paths() const { return m_paths; }
 
     std::int32_t SlotCount() const { return m_slotCount; }
     std::int32_t PageCount() const { return m_pageCount; }
@@ -78,6 +81,13 @@ public:
     // Fills `window` with tokens from `first` on; returns how many were read.
     // With `ignoreCase` the capital flag is cleared.
     int LoadTokens(qint64 first, std::span<std::uint32_t> window, bool ignoreCase) const;
+    // The first token in first..last (clamped to the stream) whose stored
+    // value, masked with `mask`, is `target`, a word id of 1..SlotCount() with
+    // or without the capital flag; last + 1 when there is none. Compares the
+    // stored bytes without decoding them.
+    qint64 FindToken(qint64 first, qint64 last, std::uint32_t target, std::uint32_t mask) const;
+    // The stored tokens 1..TokenCount(), three bytes each; empty when closed.
+    QByteArrayView PackedTokens() const;
     // The page of a token (1..N), and its word number on that page; 0 outside.
     std::int32_t PageOfToken(qint64 t) const;
     std::int32_t WordNumberOf(qint64 t) const;
@@ -89,6 +99,7 @@ private:
     bool openFiles(const QString& htx, const QString& wlx, const QString& ttx, const QString& plx);
     bool checkTokens();
     bool checkWordList();
+    qint64 fallbackFind(qint64 from, qint64 to, qint64 last, std::uint32_t target, std::uint32_t mask) const;
     bool valid(const WordRecord& record) const;
     std::optional<WordRecord> validFrom(std::optional<WordRecord> record) const;
     std::uint32_t slot(std::int32_t number) const { return m_hash->u32((static_cast<qint64>(number) - 1) * 4); }
@@ -104,6 +115,7 @@ private:
     qint64 m_tokenStart = 0;
     bool m_compact = true;
     bool m_available = false;
+    QStringList m_paths;
 };
 
 }

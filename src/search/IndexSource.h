@@ -97,6 +97,16 @@ public:
     // into `out`; returns how many there were (fewer at the end of the stream,
     // 0 for a first token outside it).
     virtual int ReadTokens(int first, std::span<std::uint32_t> out) const = 0;
+    // The first token in first..last whose value as ReadTokens gives it,
+    // masked with `mask`, is `target`; last + 1 when there is none. A search
+    // for one word runs through its candidate pages with this; a source that
+    // can compare its stored tokens directly does so.
+    virtual int FindToken(int first, int last, std::uint32_t target, std::uint32_t mask) const;
+    // The stored tokens, three little-endian bytes each from token 1 on, when
+    // the source holds them so (an index on disk); empty otherwise. A word id
+    // outside 1..SlotCount() stands there as it is stored (ReadTokens gives
+    // the plain marker for it); markers read the same both ways.
+    virtual QByteArrayView PackedTokens() const { return {}; }
     // The lower-case spelling of a word id; empty for an unused id.
     virtual QByteArray Spelling(std::uint32_t wordId) const = 0;
 

@@ -102,25 +102,30 @@ qint64 TokenPositions::ByteSize() const
 
 namespace folianto {
 
+std::size_t GallopTo(std::span<const std::uint32_t> list, std::size_t from, std::uint32_t value)
+{
+    const std::size_t size = list.size();
+    if (from >= size || list[from] >= value)
+        return std::min(from, size);
+    // list[low] < value: double the step until an entry is not below it.
+    std::size_t low = from;
+    std::size_t step = 1;
+    while (low + step < size && list[low + step] < value) {
+        low += step;
+        step *= 2;
+    }
+    const std::size_t high = std::min(size, low + step + 1);
+    return static_cast<std::size_t>(std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(low) + 1,
+                                        list.begin() + static_cast<std::ptrdiff_t>(high), value)
+        - list.begin());
+}
+
 std::size_t PositionCursor::Seek(std::uint32_t value)
 {
     if (value < m_last)
         m_at = 0;
     m_last = value;
-    const std::size_t size = m_list.size();
-    if (m_at >= size || m_list[m_at] >= value)
-        return m_at;
-    // m_list[low] < value: double the step until an entry is not below it.
-    std::size_t low = m_at;
-    std::size_t step = 1;
-    while (low + step < size && m_list[low + step] < value) {
-        low += step;
-        step *= 2;
-    }
-    const std::size_t high = std::min(size, low + step + 1);
-    m_at = static_cast<std::size_t>(std::lower_bound(m_list.begin() + static_cast<std::ptrdiff_t>(low) + 1,
-                                        m_list.begin() + static_cast<std::ptrdiff_t>(high), value)
-        - m_list.begin());
+    m_at = GallopTo(m_list, m_at, value);
     return m_at;
 }
 

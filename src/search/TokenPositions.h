@@ -2,6 +2,8 @@
 
 #include "search/IndexSource.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -47,6 +49,15 @@ public:
     bool MarkerFree(int first, int last) const;
     qint64 ByteSize() const;
 
+    // The positions as a cache file: `key` names what they were built from
+    // (the volume's index files), checked when loading. Written atomically;
+    // false when it could not be.
+    bool Save(const QString& path, QByteArrayView key) const;
+    // The positions of a cache file written by Save for the same key and the
+    // same token and slot counts, every list checked (ascending, inside the
+    // stream and the word table); nothing for a missing, stale or damaged file.
+    static std::unique_ptr<TokenPositions> Load(const QString& path, QByteArrayView key, int tokenCount, int slotCount);
+
 private:
     std::size_t find(std::uint32_t wordId) const;
 
@@ -57,6 +68,12 @@ private:
     std::vector<std::uint32_t> m_words;   // word tokens, grouped by id
     std::vector<std::uint32_t> m_markers; // marker tokens, ascending
 };
+
+// The index of the first entry of the ascending `list` at or after `value`,
+// looked for from index `from` on (whose entries before it are all below
+// `value`) in steps that double: the cost grows with the distance, not the
+// length of the list. list.size() when there is none.
+std::size_t GallopTo(std::span<const std::uint32_t> list, std::size_t from, std::uint32_t value);
 
 // A place in an ascending list of token numbers, for a search that asks for
 // ascending values: each step gallops forward from the last answer, and a

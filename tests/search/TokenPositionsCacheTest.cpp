@@ -1,0 +1,220 @@
+#include "SearchVolumeBuilder.h"
+
+#include "authoring/IndexWriter.h"
+#include "search/IndexFileSource.h"
+#include "search/TokenPositions.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace folianto;
+using namespace folianto::test;
+
+namespace {
+
+// Two pages with words often enough to be listed, markers and a rare word.
+SearchVolumeBuilder sampleVolume()
+{
+    SearchVolumeBuilder builder;
+    builder.Words("haus maus").Open(1).Word("Haus").Close(1).Words("selten").EndPage();
+    builder.Marker().Words("maus haus haus haus haus haus haus haus haus maus").EndPage();
+    builder.Words("maus maus maus maus maus maus maus haus").EndPage();
+    return builder;
+}
+
+void expectSame(const TokenPositions& a, const TokenPositions& b)
+{
+    ASSERT_EQ(a.TokenCount(), b.TokenCount());
+    ASSERT_EQ(a.SlotCount(), b.SlotCount());
+    for (std::uint32_t id = 0; id <= static_cast<std::uint32_t>(a.SlotCount()) + 1; ++id) {
+        EXPECT_EQ(a.Listed(id), b.Listed(id)) << id;
+        const auto x = a.Of(id);
+        const auto y = b.Of(id);
+        EXPECT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end())) << id;
+    }
+    const auto x = a.Markers();
+    const auto y = b.Markers();
+    EXPECT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end()));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The header: eight bytes of magic, six numbers (byte order, tokens, slots,
+// ids, word tokens, markers), a 20-byte digest of the key.
+constexpr int IdCountAt = 8 + 3 * 4;
+constexpr int WordCountAt = 8 + 4 * 4;
+constexpr int MarkerCountAt = 8 + 5 * 4;
+constexpr int HeaderBytes = 8 + 6 * 4 + 20;
+
+std::uint32_t u32At(const QByteArray& bytes, int at)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.constData() + at, 4);
+    return value;
+}
+
+void setU32(QByteArray& bytes, int at, std::uint32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+}
+
+// What was saved loads back the same, and only for the same key and counts;
+// a file damaged in any of its parts is refused, never half used.
+TEST(TokenPositionsCache, LoadsWhatWasSavedAndRefusesStaleOrDamagedFiles)
+{
+    const MemoryIndexSource source = sampleVolume().Source(true);
+    const int tokens = source.PageStart(source.PageCount() + 1) - 1;
+    const std::unique_ptr<TokenPositions> built = TokenPositions::Build(source, tokens);
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(built->Listed(source.FindWord("haus")->wordId));
+    ASSERT_FALSE(built->Listed(source.FindWord("selten")->wordId));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("cache/positions.pos");
+    ASSERT_TRUE(built->Save(path, "volume A"));
+    const std::unique_ptr<TokenPositions> loaded = TokenPositions::Load(path, "volume A", tokens, source.SlotCount());
+    ASSERT_TRUE(loaded);
+    expectSame(*built, *loaded);
+
+    const QByteArray good = readAll(path);
+    const auto ids = static_cast<int>(u32At(good, IdCountAt));
+    const int startsAt = HeaderBytes + ids * 4;
+    const int wordsAt = startsAt + (ids + 1) * 4;
+    const int markersAt = static_cast<int>(good.size()) - static_cast<int>(u32At(good, MarkerCountAt)) * 4;
+    ASSERT_GE(ids, 2);
+    ASSERT_LT(markersAt, good.size());
+    struct Case
+    {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+    };
+    const std::vector<Case> damaged {
+        { "magic", [](QByteArray& b) { b[0] = 'X'; } },
+        { "cut short", [](QByteArray& b) { b.chop(4); } },
+        { "one byte more", [](QByteArray& b) { b.append('\0'); } },
+        { "key digest", [](QByteArray& b) { b[HeaderBytes - 1] = static_cast<char>(b[HeaderBytes - 1] ^ 1); } },
+        { "word count beyond the file", [](QByteArray& b) { setU32(b, WordCountAt, 0x7FFFFFFF); } },
+        { "ids out of order", [&](QByteArray& b) {
+             const std::uint32_t first = u32At(b, HeaderBytes);
+             setU32(b, HeaderBytes, u32At(b, HeaderBytes + 4));
+             setU32(b, HeaderBytes + 4, first);
+         } },
+        { "a word's tokens out of order", [&](QByteArray& b) {
+             const std::uint32_t first = u32At(b, wordsAt);
+             setU32(b, wordsAt, u32At(b, wordsAt + 4));
+             setU32(b, wordsAt + 4, first);
+         } },
+        { "a start moved", [&](QByteArray& b) { setU32(b, startsAt + 4, u32At(b, startsAt + 4) - 1); } },
+        { "a token beyond the stream", [&](QByteArray& b) { setU32(b, wordsAt + 4 * 9, 1000000); } },
+        { "a marker beyond the stream", [&](QByteArray& b) { setU32(b, markersAt, 1000000); } },
+    };
+    for (const Case& c : damaged) {
+        QByteArray bytes = good;
+        c.damage(bytes);
+        ASSERT_TRUE(writeAll(path, bytes)) << c.name;
+        EXPECT_FALSE(TokenPositions::Load(path, "volume A", tokens, source.SlotCount())) << c.name;
+    }
+    ASSERT_TRUE(writeAll(path, good));
+    EXPECT_TRUE(TokenPositions::Load(path, "volume A", tokens, source.SlotCount()));
+    EXPECT_FALSE(TokenPositions::Load(path, "volume B", tokens, source.SlotCount()));
+    EXPECT_FALSE(TokenPositions::Load(path, "volume A", tokens + 1, source.SlotCount()));
+    EXPECT_FALSE(TokenPositions::Load(path, "volume A", tokens, source.SlotCount() + 1));
+    EXPECT_FALSE(TokenPositions::Load(folder.filePath("missing.pos"), "volume A", tokens, source.SlotCount()));
+}
+
+// An index on disk writes its positions to the cache folder once built, a
+// second opening reads them from there, and a changed token file is never
+// answered from the old cache.
+TEST(TokenPositionsCache, IndexFilesUseTheCacheOnlyWhileTheyAreUnchanged)
+{
+    QTemporaryDir folder;
+    const QString cacheFolder = folder.filePath("cache");
+    IndexFileSource::SetPositionsCacheFolder(cacheFolder);
+    struct Reset
+    {
+        ~Reset() { IndexFileSource::SetPositionsCacheFolder({}); }
+    } reset;
+
+    SearchVolumeBuilder volume = sampleVolume();
+    volume.Pages();
+    authoring::IndexBuilder builder;
+    for (const PageModel& page : volume.Models())
+        builder.AddParsedPage(page);
+    const authoring::IndexFileSet set = builder.Finish(false);
+    const QString base = folder.filePath("Index");
+    ASSERT_TRUE(writeAll(base + ".htx", set.htx) && writeAll(base + ".wlx", set.wlx) && writeAll(base + ".plx", set.plx)
+        && writeAll(base + ".ttx", set.ttx));
+
+    std::shared_ptr<const TokenPositions> first;
+    QString cacheFile;
+    {
+        const IndexFileSource source(base, {}, false);
+        ASSERT_TRUE(source.Available());
+        cacheFile = source.PositionsCacheFile();
+        ASSERT_TRUE(cacheFile.startsWith(cacheFolder));
+        first = source.PreparePositions();
+        ASSERT_TRUE(first);
+    }
+    ASSERT_TRUE(QFile::exists(cacheFile));
+
+    // The second opening reads the file: one with its last marker left out
+    // (still sound) shows it.
+    const QByteArray saved = readAll(cacheFile);
+    QByteArray marked = saved;
+    const std::uint32_t markers = u32At(marked, MarkerCountAt);
+    ASSERT_GE(markers, 1u);
+    setU32(marked, MarkerCountAt, markers - 1);
+    marked.chop(4);
+    ASSERT_TRUE(writeAll(cacheFile, marked));
+    {
+        const IndexFileSource source(base, {}, false);
+        const std::shared_ptr<const TokenPositions> again = source.PreparePositions();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->Markers().size(), first->Markers().size() - 1);
+    }
+    // A file that fails its checks is replaced by freshly built positions.
+    marked.chop(1);
+    ASSERT_TRUE(writeAll(cacheFile, marked));
+    {
+        const IndexFileSource source(base, {}, false);
+        const std::shared_ptr<const TokenPositions> rebuilt = source.PreparePositions();
+        ASSERT_TRUE(rebuilt);
+        expectSame(*first, *rebuilt);
+    }
+    EXPECT_EQ(readAll(cacheFile), saved);
+
+    // The token file changed (another time of change): the old file no longer
+    // fits its key, and the positions are built and saved anew.
+    const QByteArray keyBefore = IndexFileSource(base, {}, false).PositionsCacheKey();
+    {
+        QFile ttx(base + ".ttx");
+        ASSERT_TRUE(ttx.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(ttx.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const IndexFileSource changed(base, {}, false);
+    const QByteArray keyAfter = changed.PositionsCacheKey();
+    EXPECT_NE(keyAfter, keyBefore);
+    const int tokens = static_cast<int>(changed.Files().TokenCount());
+    EXPECT_FALSE(TokenPositions::Load(cacheFile, keyAfter, tokens, changed.SlotCount()));
+    ASSERT_TRUE(changed.PreparePositions());
+    EXPECT_TRUE(TokenPositions::Load(cacheFile, keyAfter, tokens, changed.SlotCount()));
+}
