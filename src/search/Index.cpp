@@ -8,7 +8,6 @@
 #include "search/SearchFilter.h"
 #include "search/SingleWordInfos.h"
 #include "search/TokenPositions.h"
-#include "search/TokenScan.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/TQ4Registry.h"
 #include "app/Util.h"
+#include "search/IndexFileSource.h"
 #include "windows/LibForm.h"
 #include "windows/OpenUserFiles.h"
 #include "windows/Startup.h"
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include <cstdio>
@@ -121,6 +123,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Folianto"));
     QApplication::setOrganizationName(QStringLiteral("Quillon"));
     QApplication::setApplicationVersion(VersionText(ProgramBuildNumber));
+    // Word positions built for fast phrase and proximity searches are kept
+    // between runs; they are checked against the index files before use.
+    IndexFileSource::SetPositionsCacheFolder(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/positions"));
     // The window manager finds the icon and the menu entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.quillon.folianto"));
     // The icon theme's icon where the desktop has one, else our own drawing.
