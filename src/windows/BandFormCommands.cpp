@@ -57,10 +57,22 @@ QWidget* textControl(QWidget* focus)
     return nullptr;
 }
 
+// Asked every time the commands are brought up to date: the answer is kept
+// and renewed when the clipboard changes, as reading another program's
+// clipboard is a round trip to it.
 bool clipboardHasText()
 {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard && !clipboard->text().isEmpty();
+    static bool hasText = false;
+    static const bool watching = [] {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard)
+            return false;
+        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard,
+            [clipboard] { hasText = !clipboard->text().isEmpty(); });
+        hasText = !clipboard->text().isEmpty();
+        return true;
+    }();
+    return watching && hasText;
 }
 
 // The five standard commands of a text control: copy, cut, delete, paste, select all.
@@ -173,8 +185,8 @@ void BandForm::UpdateCommands()
         state.pageAfter = m_band->NextSelectedPage(m_currentPage, 1) != m_currentPage;
     }
     state.hasRegister = m_offers.hasRegister;
-    // The tables panel knows best: a table of the catalogue may be missing on disk.
-    state.hasTables = true;
+    // The tables panel marks its command handled only when a table was found.
+    state.hasTables = m_offers.hasTables;
     state.hasImages = m_offers.hasImages;
     state.hasBookPages = m_offers.hasBookPages;
     state.encyclopedia = m_offers.encyclopedia;

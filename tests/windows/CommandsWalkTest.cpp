@@ -177,4 +177,19 @@ TEST(CommandsWalk, CommandsFollowThePageAndTheFocus)
     EXPECT_EQ(help->Browser()->source(), HelpUrl(HelpContext::VolumeWindow));
     delete help; // it asks through this test's prompts
     window->close();
+
+    // A volume with tables and persons: its tables command is there, its "Tabellen"
+    // menu lists the tables; no pictures in it.
+    BandForm* days = sample.openVolume(QStringLiteral("Gedenktage"), QSize(1200, 800));
+    ASSERT_NE(days, nullptr);
+    days->UpdateCommands();
+    EXPECT_TRUE(days->action(QStringLiteral("TabellenAction"))->isEnabled());
+    EXPECT_FALSE(days->action(QStringLiteral("AbbildungenAction"))->isEnabled());
+    QMenu* tables = nullptr;
+    for (QAction* entry : days->menuBar()->actions())
+        if (entry->text() == QLatin1String("&Tabellen"))
+            tables = entry->menu();
+    ASSERT_NE(tables, nullptr);
+    EXPECT_GT(tables->actions().size(), 2) << "one entry per table after the separator";
+    days->close();
 }
