@@ -141,7 +141,8 @@ void GlobalUserData::SetMessageSuppressed(const QString& messageName, bool suppr
 void GlobalUserData::LoadMRU()
 {
     m_mru.clear();
-    for (int i = 0;; ++i) {
+    // The settings file may have been edited: no more entries than the list keeps.
+    for (int i = 0; i < m_mru.maxCount(); ++i) {
         const QString entry = m_registry.ReadStringDefault(UserSection, MRUPrefix + QString::number(i), {});
         if (entry.isEmpty())
             break;

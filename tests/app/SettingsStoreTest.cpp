@@ -141,6 +141,20 @@ TEST(SettingsStore, MRUSurvivesARestartAndStaleEntriesAreRemoved)
     EXPECT_FALSE(core->registry().hasValue("User", "MRUList3"));
 }
 
+TEST(SettingsStore, AnEditedFileGivesNoMoreRecentEntriesThanTheListKeeps)
+{
+    TempSettings temp;
+    {
+        QSettings raw(temp.settingsFile(), QSettings::IniFormat);
+        for (int i = 0; i < 15; ++i)
+            raw.setValue(QStringLiteral("User/MRUList%1").arg(i), QStringLiteral("Eintrag %1").arg(i));
+    }
+    auto core = temp.core();
+    const MRUList& mru = core->globals().UserData().MRU();
+    ASSERT_EQ(mru.entries().size(), mru.maxCount());
+    EXPECT_EQ(mru.entries().front(), QStringLiteral("Eintrag 0"));
+}
+
 TEST(SettingsStore, UserFoldersDefaultsStoredValuesAndTrailingSlash)
 {
     TempSettings temp;
