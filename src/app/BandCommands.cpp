@@ -14,7 +14,7 @@ constexpr QKeyCombination None {};
 
 // Icons: a theme name where the freedesktop theme has a fitting one, and our
 // own picture in every case the tool bar shows, so the bar never goes blank.
-const CommandSpec Commands[] = {
+const CommandRow Commands[] = {
     { "InhaltAction", "Inhaltsverzeichnis einblenden", "Inhalt", None, nullptr, nullptr, false },
     { "SucheInhaltAction", "Im &Inhaltsverzeichnis suchen", "Inhalt", Qt::Key_F2, "edit-find", nullptr, false },
     { "InhaltCheckboxesAction", "Auswahl ermöglichen", "Inhalt", None, nullptr, nullptr, true },
@@ -113,7 +113,7 @@ const QString WikipediaHost = QStringLiteral("de.wikipedia.org");
 
 }
 
-std::span<const CommandSpec> BandCommands()
+std::span<const CommandRow> BandCommands()
 {
     return Commands;
 }
@@ -127,9 +127,9 @@ int BandCommandIndex(QAnyStringView name)
     return -1;
 }
 
-const std::vector<MenuSpec>& BandMenus()
+const std::vector<MenuRow>& BandMenus()
 {
-    static const std::vector<MenuSpec> list = {
+    static const std::vector<MenuRow> list = {
         { "&Band", { { "InNeuemFensterAction", "&In neuem Fenster öffnen" }, { "LesezeichenSetzenAction", "&Lesezeichen setzen" },
                        { "ZumLesezeichenGehenAction", "&Zum Lesezeichen springen" }, { "-", "" },
                        { "PrevHistoryAction", "I&m Verlauf zurück" }, { "NextHistoryAction", "Im &Verlauf vor" }, { "-", "" },

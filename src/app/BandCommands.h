@@ -18,7 +18,7 @@
 
 namespace folianto {
 
-struct CommandSpec
+struct CommandRow
 {
     const char* name;
     const char* caption;
@@ -31,21 +31,21 @@ struct CommandSpec
     bool checkable;
 };
 
-std::span<const CommandSpec> BandCommands();
+std::span<const CommandRow> BandCommands();
 // The index of a command by name, or -1.
 int BandCommandIndex(QAnyStringView name);
 
-struct MenuEntrySpec
+struct MenuEntryRow
 {
     const char* command; // "-" a separator
     const char* caption; // the text with its accelerator as the menu shows it; empty: the command's caption
 };
-struct MenuSpec
+struct MenuRow
 {
     const char* caption;
-    std::vector<MenuEntrySpec> entries;
+    std::vector<MenuEntryRow> entries;
 };
-const std::vector<MenuSpec>& BandMenus();
+const std::vector<MenuRow>& BandMenus();
 // Tool bar entries in order; "-" a separator.
 std::span<const char* const> BandToolbar();
 

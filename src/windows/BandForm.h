@@ -241,6 +241,8 @@ private:
     // menu bar has the keyboard, the one focused before.
     QWidget* commandFocus() const;
     mutable QPointer<QWidget> m_editFocus;
+    // The actions of BandCommands(), in its order.
+    std::vector<QAction*> m_commandActions;
     bool m_fromCD = false;
     bool m_relayingOut = false;
 };

@@ -46,18 +46,18 @@ QAction* BandForm::action(const QString& name) const
 
 void BandForm::createActions()
 {
-    for (const CommandSpec& spec : BandCommands()) {
-        QAction* a = makeAction(spec.name, QString::fromUtf8(spec.caption),
-            spec.shortcut.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(spec.shortcut));
-        a->setCheckable(spec.checkable);
+    for (const CommandRow& row : BandCommands()) {
+        QAction* a = makeAction(row.name, QString::fromUtf8(row.caption),
+            row.shortcut.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(row.shortcut));
+        a->setCheckable(row.checkable);
         a->setEnabled(false);
-        const QIcon icon = ActionIcon(spec.themeIcon, spec.iconFile);
+        const QIcon icon = ActionIcon(row.themeIcon, row.iconFile);
         if (!icon.isNull())
             a->setIcon(icon);
+        // Menus show icons only where they help: the tool bar's own pictures.
+        a->setIconVisibleInMenu(row.iconFile != nullptr);
+        m_commandActions.push_back(a);
     }
-    // Menus show icons only where they help: the tool bar's own pictures.
-    for (const CommandSpec& spec : BandCommands())
-        action(QString::fromLatin1(spec.name))->setIconVisibleInMenu(spec.iconFile != nullptr);
 
     auto on = [this](const char* name, auto slot) {
         QAction* a = action(QString::fromLatin1(name));
@@ -157,9 +157,9 @@ void BandForm::createActions()
 
 void BandForm::createMenus()
 {
-    for (const MenuSpec& spec : BandMenus()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.caption));
-        for (const MenuEntrySpec& entry : spec.entries) {
+    for (const MenuRow& row : BandMenus()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(row.caption));
+        for (const MenuEntryRow& entry : row.entries) {
             if (QByteArrayView(entry.command) == "-") {
                 menu->addSeparator();
                 continue;

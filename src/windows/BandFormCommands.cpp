@@ -203,10 +203,10 @@ void BandForm::UpdateCommands()
     state.historyForward = m_history && m_history->CanGoForward();
     state.focus = focusFacts(commandFocus(), this);
 
-    const std::span<const CommandSpec> commands = BandCommands();
+    const std::span<const CommandRow> commands = BandCommands();
     state.handled.resize(commands.size());
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        const QAction* a = action(QString::fromLatin1(commands[i].name));
+        const QAction* a = m_commandActions[i];
         bool handled = a->property(HandledProperty).toBool();
         if (auto* provider = qobject_cast<QAction*>(a->property(ProviderProperty).value<QObject*>())) {
             handled = handled && provider->isEnabled();
@@ -223,7 +223,7 @@ void BandForm::UpdateCommands()
 
     const std::vector<CommandState> states = BandCommandStates(state);
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        QAction* a = action(QString::fromLatin1(commands[i].name));
+        QAction* a = m_commandActions[i];
         a->setEnabled(states[i].enabled);
         a->setVisible(states[i].visible);
         if (a->isCheckable())

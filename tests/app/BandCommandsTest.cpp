@@ -12,7 +12,7 @@ using namespace folianto;
 
 namespace {
 
-const CommandSpec& command(const char* name)
+const CommandRow& command(const char* name)
 {
     const int index = BandCommandIndex(QLatin1String(name));
     EXPECT_GE(index, 0) << name;
@@ -130,7 +130,7 @@ TEST(BandCommands, EveryCommandHasItsCaptionCategoryAndShortcut)
     };
     EXPECT_EQ(BandCommands().size(), std::size(expected));
     for (const Expected& e : expected) {
-        const CommandSpec& c = command(e.name);
+        const CommandRow& c = command(e.name);
         EXPECT_EQ(QString::fromUtf8(c.caption), QString::fromUtf8(e.caption)) << e.name;
         EXPECT_STREQ(c.category, e.category) << e.name;
         const QKeySequence shortcut = c.shortcut.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(c.shortcut);
@@ -138,7 +138,7 @@ TEST(BandCommands, EveryCommandHasItsCaptionCategoryAndShortcut)
     }
 
     std::map<QKeySequence, const char*> owners;
-    for (const CommandSpec& c : BandCommands()) {
+    for (const CommandRow& c : BandCommands()) {
         if (c.shortcut.key() == Qt::Key_unknown)
             continue;
         const auto [at, fresh] = owners.emplace(QKeySequence(c.shortcut), c.name);
@@ -153,10 +153,10 @@ TEST(BandCommands, MenusAndToolbarNameExistingCommandsInTheirOrder)
     ASSERT_EQ(BandMenus().size(), std::size(captions));
     std::set<std::string> inMenus;
     for (std::size_t i = 0; i < BandMenus().size(); ++i) {
-        const MenuSpec& menu = BandMenus()[i];
+        const MenuRow& menu = BandMenus()[i];
         EXPECT_STREQ(menu.caption, captions[i]);
         std::set<QChar> accelerators;
-        for (const MenuEntrySpec& entry : menu.entries) {
+        for (const MenuEntryRow& entry : menu.entries) {
             if (QByteArrayView(entry.command) == "-")
                 continue;
             EXPECT_GE(BandCommandIndex(QLatin1String(entry.command)), 0) << entry.command;

@@ -42,6 +42,18 @@ void saveScreenRegion(const QRect& region, const QString& name)
     EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG")) << name.toStdString();
 }
 
+// The library shown and the dictionary opened in the screen's top left corner.
+BandForm* openDictionary(SampleLibrary& sample)
+{
+    sample.library->show();
+    if (!QTest::qWaitForWindowExposed(sample.library.get()))
+        return nullptr;
+    BandForm* window = sample.openVolume(QStringLiteral("DeutschEnglisch"), QSize(1200, 800));
+    if (window)
+        window->move(0, 0);
+    return window;
+}
+
 QString plainCaption(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
@@ -54,11 +66,8 @@ TEST(CommandsWalk, EveryMenuOpensFromTheKeyboard)
     SampleLibrary sample;
     if (!sample.open())
         GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
-    sample.library->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sample.library.get()));
-    BandForm* window = sample.openVolume(QStringLiteral("DeutschEnglisch"), QSize(1200, 800));
+    BandForm* window = openDictionary(sample);
     ASSERT_NE(window, nullptr);
-    window->move(0, 0);
 
     const QList<QAction*> menus = window->menuBar()->actions();
     ASSERT_EQ(menus.size(), 12);
@@ -91,11 +100,8 @@ TEST(CommandsWalk, CommandsFollowThePageAndTheFocus)
     SampleLibrary sample;
     if (!sample.open())
         GTEST_SKIP() << "FOLIANTO_SAMPLE_LIBRARY does not name the sample library";
-    sample.library->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sample.library.get()));
-    BandForm* window = sample.openVolume(QStringLiteral("DeutschEnglisch"), QSize(1200, 800));
+    BandForm* window = openDictionary(sample);
     ASSERT_NE(window, nullptr);
-    window->move(0, 0);
     auto state = [window](const char* name) { return window->action(QString::fromLatin1(name)); };
 
     // Page ends: nothing before the first page, something after it.
