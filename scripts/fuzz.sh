@@ -73,7 +73,10 @@ run_one() {
   [ -d "$source_dir/tests/fixtures/fuzz/$h" ] && inputs+=("$source_dir/tests/fixtures/fuzz/$h")
   [ -d "$work/seeds/$h" ] && inputs+=("$work/seeds/$h")
   local log="$work/logs/$h.log"
-  ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:$([ -n "${ASAN_OPTIONS:-}" ] && echo "$ASAN_OPTIONS")" \
+  # Allocation stacks are not recorded while fuzzing: storing them took up to
+  # half the time of harnesses that allocate much. Running the harness on a
+  # crash input alone (without this option) shows them.
+  ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:malloc_context_size=0:$([ -n "${ASAN_OPTIONS:-}" ] && echo "$ASAN_OPTIONS")" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" QT_QPA_PLATFORM=offscreen \
     "$source_dir/build-fuzz/bin/fuzz_$h" "${inputs[@]}" "${dict[@]}" -max_total_time="$seconds" -timeout=1 \
     -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len="$(max_len_of "$h")" -print_final_stats=1 \
