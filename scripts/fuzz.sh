@@ -58,8 +58,11 @@ max_len_of() {
     date) echo 256 ;;
     query | word_pattern | record_filter) echo 1024 ;;
     print_set | render) echo 4096 ;;
+    # Long chains of macros take a pass each over the whole text; 4 KB hold
+    # chains of hundreds and meanings that double up to the length bound.
+    macros) echo 4096 ;;
     instance_channel | settings | user_files) echo 8192 ;;
-    macros | passages | record_file | register | news) echo 16384 ;;
+    passages | record_file | register | news) echo 16384 ;;
     *) echo 65536 ;;
   esac
 }

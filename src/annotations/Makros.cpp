@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <set>
@@ -246,6 +247,9 @@ MacroExpansion Makros::Expand(const QString& expression) const
         return result;
     }
     QString current = expression;
+    // Macros that multiply their references name the same macros many times
+    // in one pass: each name is looked up in the sorted list only once.
+    QHash<QString, QString> meanings;
     // Two buffers take turns from pass to pass, so that a deep chain does not
     // allocate a text of the full length for every pass.
     QString next;
@@ -271,9 +275,15 @@ MacroExpansion Makros::Expand(const QString& expression) const
             const qsizetype end = close < 0 ? current.size() : close;
             const QString name = current.mid(i + 1, end - i - 1);
             i = close < 0 ? current.size() : close + 1;
-            const QString meaning = MacroMeaning(name);
+            auto known = meanings.constFind(name);
+            const bool firstTime = known == meanings.cend();
+            if (firstTime)
+                known = meanings.insert(name, MacroMeaning(name));
+            const QString& meaning = *known;
             if (meaning.isEmpty()) {
-                result.problems.append(notFoundMessage(name));
+                // Each unknown name is reported once, however often it stands.
+                if (firstTime)
+                    result.problems.append(notFoundMessage(name));
                 result.unknownMacro = true;
                 continue;
             }
@@ -283,7 +293,9 @@ MacroExpansion Makros::Expand(const QString& expression) const
                 result.text = expression;
                 return result;
             }
-            next += QLatin1Char('(') + meaning + QLatin1Char(')');
+            next += QLatin1Char('(');
+            next += meaning;
+            next += QLatin1Char(')');
             referencesLeft = referencesLeft || meaning.contains(QLatin1Char('<'));
         }
         // The text after a pass's last reference is copied unchecked: a

@@ -59,12 +59,13 @@ TEST(Makros, ExpandsReferencesPassByPass)
     }
 }
 
+// One message per unknown name, not one per place it stands in.
 TEST(Makros, UnknownReferenceVanishesWithAMessage)
 {
     Makros macros = withMacros({ { "b", "x" } });
     ScriptedPrompts prompts;
     EXPECT_EQ(
-        macros.ExpandMacros(QStringLiteral("haus <fehlt> <b> <>"), prompts), QStringLiteral("haus  (x) "));
+        macros.ExpandMacros(QStringLiteral("haus <fehlt> <b> <> <fehlt>"), prompts), QStringLiteral("haus  (x)  "));
     EXPECT_EQ(prompts.shown,
         QStringList({ QStringLiteral("Problem: Makro fehlt nicht gefunden."),
             QStringLiteral("Problem: Makro  nicht gefunden.") }));
