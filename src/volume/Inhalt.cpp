@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace folianto {
 
@@ -293,7 +294,13 @@ Inhalt::PageRange Inhalt::EntryPageRange(int index) const
     if (index == TitleNode || index < 0 || index >= NodeCount())
         return { 1, m_lastPage };
     const int following = FollowingNode(index);
-    return { node(index).page, following == NoNode ? m_lastPage : node(following).page - 1 };
+    if (following == NoNode)
+        return { node(index).page, m_lastPage };
+    // Damaged data may start the following entry on the lowest page there is:
+    // the range then ends before it starts instead of wrapping round.
+    const std::int64_t last = std::int64_t(node(following).page) - 1;
+    return { node(index).page,
+        static_cast<std::int32_t>(std::max<std::int64_t>(last, std::numeric_limits<std::int32_t>::min())) };
 }
 
 std::vector<Inhalt::PageRange> Inhalt::LevelPageDivs(int level) const
