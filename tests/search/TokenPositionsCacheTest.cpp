@@ -4,6 +4,7 @@
 #include "search/IndexFileSource.h"
 #include "search/TokenPositions.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
@@ -217,4 +218,43 @@ TEST(TokenPositionsCache, IndexFilesUseTheCacheOnlyWhileTheyAreUnchanged)
     EXPECT_FALSE(TokenPositions::Load(cacheFile, keyAfter, tokens, changed.SlotCount()));
     ASSERT_TRUE(changed.PreparePositions());
     EXPECT_TRUE(TokenPositions::Load(cacheFile, keyAfter, tokens, changed.SlotCount()));
+}
+
+// A file put together by hand from the layout (header, ids, starts, word
+// tokens, markers; numbers little-endian), so that writer and reader cannot
+// share one misreading of it.
+TEST(TokenPositionsCache, ReadsAFileAssembledByHand)
+{
+    QByteArray bytes("FTPOS001", 8);
+    const auto add = [&](std::initializer_list<std::uint32_t> values) {
+        for (std::uint32_t value : values) {
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.append(static_cast<char>((value >> shift) & 0xFF));
+        }
+    };
+    add({ 0x01020304, 100, 10, 2, 22, 3 }); // byte order, tokens, slots, ids, word tokens, markers
+    bytes.append(QCryptographicHash::hash("hand", QCryptographicHash::Sha1));
+    add({ 3, 7 });       // listed word ids
+    add({ 0, 10, 22 });  // where each id's tokens start
+    add({ 1, 3, 5, 7, 9, 11, 13, 15, 17, 19 });
+    add({ 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51 });
+    add({ 5, 30, 99 }); // markers
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("hand.pos");
+    ASSERT_TRUE(writeAll(path, bytes));
+    const std::unique_ptr<TokenPositions> loaded = TokenPositions::Load(path, "hand", 100, 10);
+    ASSERT_TRUE(loaded);
+    const std::vector<std::uint32_t> three { 1, 3, 5, 7, 9, 11, 13, 15, 17, 19 };
+    const auto ofThree = loaded->Of(3);
+    EXPECT_TRUE(std::equal(ofThree.begin(), ofThree.end(), three.begin(), three.end()));
+    EXPECT_EQ(loaded->Of(7).size(), 12u);
+    EXPECT_EQ(loaded->Of(7).front(), 40u);
+    EXPECT_FALSE(loaded->Listed(4));
+    EXPECT_FALSE(loaded->MarkerFree(30, 30));
+    EXPECT_TRUE(loaded->MarkerFree(6, 29));
+
+    // Saving it again gives the same bytes.
+    ASSERT_TRUE(loaded->Save(folder.filePath("again.pos"), "hand"));
+    EXPECT_EQ(readAll(folder.filePath("again.pos")), bytes);
 }
