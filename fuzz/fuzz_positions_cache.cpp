@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 using namespace folianto;
 
@@ -49,7 +50,7 @@ void walk(const TokenPositions& positions)
         if (positions.MarkerFree(static_cast<int>(marker), static_cast<int>(marker)))
             std::abort();
     }
-    positions.MarkerFree(0, positions.TokenCount() + 1);
+    positions.MarkerFree(0, std::numeric_limits<int>::max());
     positions.MarkerFree(positions.TokenCount(), 1);
     positions.ByteSize();
 }
