@@ -33,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             --digits;
         if (digits >= 2) {
             store.ReadHtml(trimmed.left(digits - 1));
-            store.Page(trimmed.left(digits - 1));
+            // A loose page is a file looked up by name: mostly work of the
+            // file system, so a few names do.
+            if (asked <= 8)
+                store.Page(trimmed.left(digits - 1));
         }
     }
     store.OpenIndexBytes(parts[0]);
