@@ -75,9 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PaintPage(painter, model, layout, metrics, fonts, paint);
     painter.end();
 
+    // A coarse grid over the page and beyond its edges: each point walks the
+    // whole layout, so more points mostly repeat the same paths.
     PageSelection selection;
-    for (int y = -5; y < image.height() + 5; y += 53) {
-        for (int x = -5; x < image.width() + 5; x += 61) {
+    for (int y = -5; y < image.height() + 5; y += 127) {
+        for (int x = -5; x < image.width() + 5; x += 107) {
             HitResult hit;
             HitTest(model, layout, x, y, 8, hit);
             AtomAt(layout, x, y);
