@@ -38,21 +38,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::vector<QByteArray> parts = fuzz::SplitParts(data, size, 7);
-    // One volume folder for every input: its six files are all rewritten each
-    // time (empty when the input lacks them), and nothing here writes others.
+    // One volume folder for every input: its six files hold the input's parts
+    // (empty when the input lacks them), and nothing here writes others.
     static const QString folder = [] {
         const QString path = fuzz::ScratchFolder();
         fuzz::WriteFile(path, QStringLiteral("Data/Tessaro.txt"), {});
+        // A text volume is told by this file alone; without it every volume
+        // object would list the folder in search of it.
+        fuzz::WriteFile(path, QStringLiteral("Data/Text.dki"), {});
         return path;
     }();
     static const QStringList files = [] {
         QStringList names { folder + QStringLiteral("/Data/Tessaro.txt") };
         for (const char* extension : { "htx", "wlx", "ttx", "plx", "set" })
             names << folder + QStringLiteral("/Data/Index.") + QLatin1String(extension);
+        for (const QString& name : names)
+            fuzz::Overwrite(name, {});
         return names;
     }();
-    for (int i = 0; i < files.size(); ++i)
-        fuzz::Overwrite(files[i], parts[static_cast<std::size_t>(i)]);
+    // Most mutations change one file: the others keep what they hold.
+    static std::vector<QByteArray> written(static_cast<std::size_t>(files.size()));
+    for (int i = 0; i < files.size(); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (written[k] != parts[k]) {
+            fuzz::Overwrite(files[i], parts[k]);
+            written[k] = parts[k];
+        }
+    }
 
     Band band(folder);
     band.LoadInfo();
