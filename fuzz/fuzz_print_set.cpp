@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (set.Count() < 0 || set.ItemCount() < 0)
         std::abort();
     // A page once enumerated comes again only through another item; the walk
-    // gives as many pages as counted, each inside the volume.
-    constexpr int MaxWalk = 200000;
+    // gives as many pages as counted, each inside the volume. Longer walks only
+    // repeat the same steps and would slow every input with a wide range.
+    constexpr int MaxWalk = 20000;
     int walked = 0;
     set.Reset();
     for (int page = set.Next(); page != 0 && walked <= MaxWalk; page = set.Next()) {

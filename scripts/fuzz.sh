@@ -7,6 +7,7 @@
 # crashes/<harness>/ holds every input that crashed, hung (> 1 s) or ran out of
 # memory (> 2 GB). A crash input, once the fault is mended, belongs into
 # tests/fixtures/fuzz/<harness>/, where the test command replays it.
+# FUZZ_FLAGS adds libFuzzer options to every harness (-runs=N, say).
 # Usage: scripts/fuzz.sh [SECONDS] [HARNESS...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,11 @@ jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 mkdir -p "$work"
 
 FOLIANTO_SETUP_FUZZ=1 bash scripts/setup.sh || exit 1
+
+# Several runs may start at once (one harness each); they share the build
+# folder and the seeds, so only one of them builds at a time.
+exec 9>"$work/build.lock"
+flock 9
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIANTO_FUZZ=ON \
   ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null || exit 1
@@ -50,6 +56,7 @@ if [ ! -d "$seeds/search_package" ] && [ -x build/bin/folianto-build ]; then
   fi
   rm -rf "$tmp"
 fi
+exec 9>&-
 
 # The longest input per harness: typed expressions and dates stay short, so
 # long mutations of them only slow the search down; files may be large.
@@ -83,7 +90,7 @@ run_one() {
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" QT_QPA_PLATFORM=offscreen \
     "$source_dir/build-fuzz/bin/fuzz_$h" "${inputs[@]}" "${dict[@]}" -max_total_time="$seconds" -timeout=1 \
     -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len="$(max_len_of "$h")" -print_final_stats=1 \
-    -artifact_prefix="$work/crashes/$h/" >"$log" 2>&1
+    -artifact_prefix="$work/crashes/$h/" ${FUZZ_FLAGS:-} >"$log" 2>&1
   local code=$?
   # The scratch folders in memory are named by the harness's process id; those
   # of harnesses that ended go.
