@@ -2,6 +2,7 @@
 
 #include "app/Rounding.h"
 
+#include <algorithm>
 #include <array>
 
 namespace folianto {
@@ -63,11 +64,19 @@ int FuzzyString::FoldCode(unsigned char byte)
 void FuzzyString::SetPattern(QByteArrayView pattern)
 {
     m_pattern = pattern.toByteArray();
-    m_counts.assign(CodeCount * CodeCount * CodeCount, 0);
+    m_counts.clear();
     const std::vector<int> codes = Fold(pattern);
     m_trigrams = std::max(0, static_cast<int>(codes.size()) - 2);
+    std::vector<int> trigrams;
+    trigrams.reserve(static_cast<size_t>(m_trigrams));
     for (int i = 0; i < m_trigrams; ++i)
-        ++m_counts[static_cast<size_t>(TrigramAt(codes, static_cast<size_t>(i)))];
+        trigrams.push_back(TrigramAt(codes, static_cast<size_t>(i)));
+    std::sort(trigrams.begin(), trigrams.end());
+    for (const int trigram : trigrams) {
+        if (m_counts.empty() || m_counts.back().trigram != trigram)
+            m_counts.push_back({ trigram, 0 });
+        ++m_counts.back().count;
+    }
 }
 
 int FuzzyString::Score(QByteArrayView text) const
@@ -76,16 +85,18 @@ int FuzzyString::Score(QByteArrayView text) const
     if (m_trigrams < 1 || codes.size() < 3)
         return 0;
     const int m = static_cast<int>(codes.size()) - 2;
-    std::vector<int> taken; // lowered counts, restored below instead of copying the table
+    std::vector<const PatternTrigram*> taken; // lowered counts, restored below instead of copying the table
     for (int i = 0; i < m; ++i) {
         const int trigram = TrigramAt(codes, static_cast<size_t>(i));
-        if (m_counts[static_cast<size_t>(trigram)] > 0) {
-            --m_counts[static_cast<size_t>(trigram)];
-            taken.push_back(trigram);
+        const auto found = std::lower_bound(m_counts.begin(), m_counts.end(), trigram,
+            [](const PatternTrigram& entry, int value) { return entry.trigram < value; });
+        if (found != m_counts.end() && found->trigram == trigram && found->count > 0) {
+            --found->count;
+            taken.push_back(&*found);
         }
     }
-    for (const int trigram : taken)
-        ++m_counts[static_cast<size_t>(trigram)];
+    for (const PatternTrigram* entry : taken)
+        ++entry->count;
     if (taken.empty())
         return 0;
     const double score = 100.0 * static_cast<double>(taken.size()) / m_trigrams - 2.0 * (m - m_trigrams);

@@ -22,9 +22,17 @@ public:
     static int FoldCode(unsigned char byte);
 
 private:
+    struct PatternTrigram {
+        int trigram;
+        // 32-bit, so no pattern can overflow it.
+        mutable std::int32_t count;
+    };
+
     QByteArray m_pattern;
-    // Counts per trigram; 32-bit, so no pattern can overflow them.
-    mutable std::vector<std::int32_t> m_counts;
+    // The pattern's trigrams, sorted, each once with its count: a comparison of
+    // two fields makes a pattern per record, so a table over every possible
+    // trigram (46,656 counts) would be cleared for each record.
+    std::vector<PatternTrigram> m_counts;
     int m_trigrams = 0;
 };
 
