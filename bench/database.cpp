@@ -67,7 +67,9 @@ void BM_Filter100kRows(benchmark::State& state)
 {
     auto table = FilledTable(100000);
     table->GetRecord(0, 1);
-    const QByteArray expressions[] = {"farbe=\"rot\"", "spalte1$\"*ber*\" & farbe<>\"gelb\"", "text@\"bergen haus\""};
+    // The last compares two fields: each record brings a pattern of its own.
+    const QByteArray expressions[] = {"farbe=\"rot\"", "spalte1$\"*ber*\" & farbe<>\"gelb\"", "text@\"bergen haus\"",
+        "text@kommentar"};
     const QByteArray& expression = expressions[state.range(0)];
     QString error;
     for (auto _ : state) {
@@ -80,7 +82,7 @@ void BM_Filter100kRows(benchmark::State& state)
     }
     state.SetLabel(expression.toStdString() + " -> " + std::to_string(table->FilterCount()));
 }
-BENCHMARK(BM_Filter100kRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Filter100kRows)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }
 

@@ -64,6 +64,8 @@ int FuzzyString::FoldCode(unsigned char byte)
 void FuzzyString::SetPattern(QByteArrayView pattern)
 {
     m_pattern = pattern.toByteArray();
+    for (const PatternTrigram& entry : m_counts)
+        m_present.reset(static_cast<size_t>(entry.trigram));
     m_counts.clear();
     const std::vector<int> codes = Fold(pattern);
     m_trigrams = std::max(0, static_cast<int>(codes.size()) - 2);
@@ -75,6 +77,7 @@ void FuzzyString::SetPattern(QByteArrayView pattern)
     for (const int trigram : trigrams) {
         if (m_counts.empty() || m_counts.back().trigram != trigram)
             m_counts.push_back({ trigram, 0 });
+        m_present.set(static_cast<size_t>(trigram));
         ++m_counts.back().count;
     }
 }
@@ -88,6 +91,8 @@ int FuzzyString::Score(QByteArrayView text) const
     std::vector<const PatternTrigram*> taken; // lowered counts, restored below instead of copying the table
     for (int i = 0; i < m; ++i) {
         const int trigram = TrigramAt(codes, static_cast<size_t>(i));
+        if (!m_present.test(static_cast<size_t>(trigram)))
+            continue;
         const auto found = std::lower_bound(m_counts.begin(), m_counts.end(), trigram,
             [](const PatternTrigram& entry, int value) { return entry.trigram < value; });
         if (found != m_counts.end() && found->trigram == trigram && found->count > 0) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -28,11 +29,15 @@ private:
         mutable std::int32_t count;
     };
 
+    static constexpr int TrigramRange = 36 * 36 * 36;
+
     QByteArray m_pattern;
     // The pattern's trigrams, sorted, each once with its count: a comparison of
-    // two fields makes a pattern per record, so a table over every possible
-    // trigram (46,656 counts) would be cleared for each record.
+    // two fields makes a pattern per record, so a table of counts over every
+    // possible trigram would be cleared for each record. The bit set answers
+    // the common case, a trigram the pattern lacks, without a search.
     std::vector<PatternTrigram> m_counts;
+    std::bitset<TrigramRange> m_present;
     int m_trigrams = 0;
 };
 
