@@ -378,10 +378,13 @@ void Search::chainEnds(const Node& node, std::span<const int> window, std::vecto
             if (rest.IsLeaf() && rest.Infos && (!rest.Next || rest.Op == opNone)) {
                 // A single word: its nearest occurrence settles it.
                 found = nearHit(*rest.Infos);
+            } else if (const auto known = m_andOperandFound.find(&rest); known != m_andOperandFound.end()) {
+                found = known->second;
             } else {
                 std::vector<int>& operand = scratch(m_operandEnds, depth);
                 chainEnds(rest, andWindow(), operand, depth + 1);
                 found = !operand.empty();
+                m_andOperandFound.emplace(&rest, found);
             }
             if (found)
                 out.insert(out.end(), own.begin(), own.end());
@@ -418,6 +421,8 @@ bool Search::matchesAt(int hit)
 {
     m_hit = hit;
     m_andWindowReady = false;
+    if (!m_andOperandFound.empty())
+        m_andOperandFound.clear();
     // The hit is a word of the first operand; for these two shapes the rest
     // of the expression is one word. With the word positions, the phrase's
     // next word and the bounds of the "&" window come from the markers, and
