@@ -10,15 +10,6 @@
 
 namespace folianto {
 
-namespace {
-
-bool lessIgnoringCase(const QByteArray& a, const QByteArray& b)
-{
-    return Cp1252Lower(a) < Cp1252Lower(b);
-}
-
-}
-
 Sigels::Sigels(QString dataFolder, Links* links)
     : m_dataFolder(std::move(dataFolder))
     , m_links(links)
@@ -56,7 +47,7 @@ bool Sigels::loadBinary(const QString& path)
     for (std::uint32_t i = 0; i < n; ++i) {
         if (!m_file->covers(at, 1) || !m_file->covers(at + 1, m_file->u8(at)))
             return false;
-        sigla.append({ m_file->bytes().sliced(at + 1, m_file->u8(at)).toByteArray(), 0, 0 });
+        sigla.append({ m_file->bytes().sliced(at + 1, m_file->u8(at)).toByteArray(), {}, 0, 0 });
         at += 1 + m_file->u8(at);
     }
     for (Siglum& s : sigla) {
@@ -66,14 +57,8 @@ bool Sigels::loadBinary(const QString& path)
         s.count = m_file->u32(at + 4) & 0xFFFF;
         at += 8;
     }
-    // Each name keeps its own locator, whatever the order of the file; a name
-    // that occurs twice is kept once.
-    std::stable_sort(sigla.begin(), sigla.end(),
-        [](const Siglum& a, const Siglum& b) { return lessIgnoringCase(a.name, b.name); });
-    for (const Siglum& s : sigla) {
-        if (m_sigla.isEmpty() || Cp1252Lower(m_sigla.back().name) != Cp1252Lower(s.name))
-            m_sigla.append(s);
-    }
+    // Each name keeps its own locator, whatever the order of the file.
+    keepSorted(std::move(sigla));
     return true;
 }
 
@@ -86,15 +71,23 @@ bool Sigels::loadPlain(const QString& path)
     for (QByteArray line : file.readAll().split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        sigla.append({ line, 0, 0 });
+        sigla.append({ line, {}, 0, 0 });
     }
-    std::stable_sort(sigla.begin(), sigla.end(),
-        [](const Siglum& a, const Siglum& b) { return lessIgnoringCase(a.name, b.name); });
-    for (const Siglum& s : sigla) {
-        if (m_sigla.isEmpty() || Cp1252Lower(m_sigla.back().name) != Cp1252Lower(s.name))
-            m_sigla.append(s);
-    }
+    keepSorted(std::move(sigla));
     return true;
+}
+
+// Sorted by name without case; of a name that occurs twice the first is kept.
+// Each name is lowered once here, not in every comparison and every lookup.
+void Sigels::keepSorted(QList<Siglum> sigla)
+{
+    for (Siglum& s : sigla)
+        s.key = Cp1252Lower(s.name);
+    std::stable_sort(sigla.begin(), sigla.end(), [](const Siglum& a, const Siglum& b) { return a.key < b.key; });
+    for (Siglum& s : sigla) {
+        if (m_sigla.isEmpty() || m_sigla.back().key != s.key)
+            m_sigla.append(std::move(s));
+    }
 }
 
 bool Sigels::HasBookPages()
@@ -117,11 +110,9 @@ QList<QByteArray> Sigels::ListNames()
 int Sigels::find(QByteArrayView name) const
 {
     const QByteArray wanted = Cp1252Lower(name);
-    for (int i = 0; i < m_sigla.size(); ++i) {
-        if (Cp1252Lower(m_sigla[i].name) == wanted)
-            return i;
-    }
-    return -1;
+    const auto at = std::lower_bound(m_sigla.cbegin(), m_sigla.cend(), wanted,
+        [](const Siglum& s, const QByteArray& key) { return s.key < key; });
+    return at != m_sigla.cend() && at->key == wanted ? static_cast<int>(at - m_sigla.cbegin()) : -1;
 }
 
 Sigels::Result Sigels::BookPageToScreenPage(QByteArrayView siglum, std::uint16_t bookPage)

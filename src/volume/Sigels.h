@@ -39,11 +39,13 @@ private:
     struct Siglum
     {
         QByteArray name;
+        QByteArray key; // the name in lower case: names are told apart without case
         std::uint32_t offset = 0;
         std::uint32_t count = 0;
     };
     bool loadBinary(const QString& path);
     bool loadPlain(const QString& path);
+    void keepSorted(QList<Siglum> sigla);
     int find(QByteArrayView name) const;
 
     QString m_dataFolder;

@@ -41,6 +41,25 @@ TEST(Sigels, BinaryFormOnHandAssembledBytes)
     EXPECT_EQ(sigla.BookPageToScreenPage("X", 5).index, -1);
 }
 
+// Names in any order, one of them twice in another case: sorted without case,
+// the first of the two kept with its own entries.
+TEST(Sigels, NamesSortedWithoutCaseAndEachKeptOnce)
+{
+    QByteArray file = Le32(0x001924CC) + Le32(0) + Le32(3) + Le32(0) + Le16(0) + Le16(0) + QByteArray(12, '\0');
+    file += Bytes({ 2, 'h', 'b', 1, 'A', 2, 'H', 'B' });
+    const int arrays = static_cast<int>(file.size()) + 24;
+    file += Le32(arrays) + Le32(1) + Le32(arrays + 4) + Le32(1) + Le32(arrays + 8) + Le32(1);
+    file += Le32((17u << 18) | 40u) + Le32((5u << 18) | 9u) + Le32((17u << 18) | 99u);
+    QTemporaryDir dir;
+    testing::PutFile(dir.path(), QStringLiteral("sigel.lib"), file);
+    Sigels sigla(dir.path() + QLatin1Char('/'), nullptr);
+    EXPECT_EQ(sigla.ListNames(), (QList<QByteArray> { "A", "hb" }));
+    EXPECT_EQ(sigla.BookPageToScreenPage("HB", 17).screenPage, 40);
+    EXPECT_EQ(sigla.BookPageToScreenPage("Hb", 17).index, 1);
+    EXPECT_EQ(sigla.BookPageToScreenPage("a", 5).screenPage, 9);
+    EXPECT_EQ(sigla.BookPageToScreenPage("B", 5).index, -1);
+}
+
 TEST(Sigels, DamagedFilesLeaveNoBookPages)
 {
     const QByteArray good = sigelLib();
