@@ -43,11 +43,11 @@ bool Sigels::loadBinary(const QString& path)
     if (m_shift > 31)
         return false;
     qint64 at = 32;
-    QList<Siglum> sigla;
+    std::vector<Siglum> sigla;
     for (std::uint32_t i = 0; i < n; ++i) {
         if (!m_file->covers(at, 1) || !m_file->covers(at + 1, m_file->u8(at)))
             return false;
-        sigla.append({ m_file->bytes().sliced(at + 1, m_file->u8(at)).toByteArray(), {}, 0, 0 });
+        sigla.push_back({ m_file->bytes().sliced(at + 1, m_file->u8(at)).toByteArray(), {}, 0, 0 });
         at += 1 + m_file->u8(at);
     }
     for (Siglum& s : sigla) {
@@ -67,11 +67,13 @@ bool Sigels::loadPlain(const QString& path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    QList<Siglum> sigla;
-    for (QByteArray line : file.readAll().split('\n')) {
+    QList<QByteArray> lines = file.readAll().split('\n');
+    std::vector<Siglum> sigla;
+    sigla.reserve(static_cast<std::size_t>(lines.size()));
+    for (QByteArray& line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
-        sigla.append({ line, {}, 0, 0 });
+        sigla.push_back({ std::move(line), {}, 0, 0 });
     }
     keepSorted(std::move(sigla));
     return true;
@@ -79,7 +81,7 @@ bool Sigels::loadPlain(const QString& path)
 
 // Sorted by name without case; of a name that occurs twice the first is kept.
 // Each name is lowered once here, not in every comparison and every lookup.
-void Sigels::keepSorted(QList<Siglum> sigla)
+void Sigels::keepSorted(std::vector<Siglum> sigla)
 {
     for (Siglum& s : sigla)
         s.key = Cp1252Lower(s.name);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace folianto {
 
@@ -45,7 +46,7 @@ private:
     };
     bool loadBinary(const QString& path);
     bool loadPlain(const QString& path);
-    void keepSorted(QList<Siglum> sigla);
+    void keepSorted(std::vector<Siglum> sigla);
     int find(QByteArrayView name) const;
 
     QString m_dataFolder;
