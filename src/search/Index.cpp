@@ -378,36 +378,40 @@ void Search::chainEnds(const Node& node, std::span<const int> window, std::vecto
             if (rest.IsLeaf() && rest.Infos && (!rest.Next || rest.Op == opNone)) {
                 // A single word: its nearest occurrence settles it.
                 found = nearHit(*rest.Infos);
-            } else if (const auto known = m_andOperandFound.find(&rest); known != m_andOperandFound.end()) {
-                found = known->second;
             } else {
                 std::vector<int>& operand = scratch(m_operandEnds, depth);
                 chainEnds(rest, andWindow(), operand, depth + 1);
                 found = !operand.empty();
-                m_andOperandFound.emplace(&rest, found);
             }
             if (found)
                 out.insert(out.end(), own.begin(), own.end());
         }
         break;
     case opFollow: {
+        // The rest starts at the word after each place this operand ended, and
+        // is searched once from all of them together: searched from each place
+        // alone, every operand that can end in two places doubled the work of
+        // the rest, and every "&" in it searched its window again.
+        std::size_t kept = 0;
+        for (const int end : own) {
+            const int following = nextWord(end);
+            if (following != 0)
+                own[kept++] = following;
+        }
+        own.resize(kept);
         if (own.size() > 1) {
             std::sort(own.begin(), own.end());
             own.erase(std::unique(own.begin(), own.end()), own.end());
         }
         const Node& rest = *node.Next;
-        const bool singleWord = rest.IsLeaf() && rest.Infos && (!rest.Next || rest.Op == opNone);
-        for (int end : own) {
-            const int following = nextWord(end);
-            if (following == 0)
-                continue;
-            if (singleWord) {
-                // A phrase's last word: it ends where it is accepted.
+        if (rest.IsLeaf() && rest.Infos && (!rest.Next || rest.Op == opNone)) {
+            // A phrase's last word: it ends where it is accepted.
+            for (const int following : own) {
                 if (rest.Infos->Accepts(token(following)))
                     out.push_back(following);
-            } else {
-                chainEnds(rest, std::span<const int>(&following, 1), out, depth + 1);
             }
+        } else {
+            chainEnds(rest, own, out, depth + 1);
         }
         break;
     }
@@ -421,8 +425,6 @@ bool Search::matchesAt(int hit)
 {
     m_hit = hit;
     m_andWindowReady = false;
-    if (!m_andOperandFound.empty())
-        m_andOperandFound.clear();
     // The hit is a word of the first operand; for these two shapes the rest
     // of the expression is one word. With the word positions, the phrase's
     // next word and the bounds of the "&" window come from the markers, and

@@ -13,7 +13,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace folianto {
@@ -163,12 +162,6 @@ private:
     std::vector<int> m_andWindow;
     std::deque<std::vector<int>> m_ends;
     std::deque<std::vector<int>> m_operandEnds;
-    // Whether the chain after an "&" occurs in the window around the current
-    // hit. That window is the same wherever a phrase before the "&" ended, so
-    // each chain is searched once per hit: searched again for each place, a
-    // query alternating phrases and "&" took the window's size to the power
-    // of its length.
-    std::unordered_map<const Node*, bool> m_andOperandFound;
 
     // Two-word phrases and "&" pairs are tested directly; with the word
     // positions of the index, the first operand's tokens are visited from its

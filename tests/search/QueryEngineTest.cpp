@@ -132,6 +132,30 @@ TEST(QueryEngine, BlankJoinedOperandsFollowWhereTheirNeighbourEnded)
     EXPECT_EQ(hits(index, "(q|p) r"), (F { { 1, 9 } }));
 }
 
+// A phrase of operands that each end in one of two places: the phrase goes on
+// from all the places together. Taken one by one, the places multiplied with
+// every operand (two to the power of thirty here), and so did the searches of
+// an "&" window behind them.
+TEST(QueryEngine, PhrasesOfOperandsThatEndInTwoPlaces)
+{
+    SearchVolumeBuilder b;
+    for (int i = 0; i < 40; ++i)
+        b.Word("a");
+    b.Word("b");
+    const Index index = indexOf(b);
+    QByteArray groups;
+    for (int i = 0; i < 30; ++i)
+        groups += "(a|a a) ";
+    // The thirty operands take 30 to 60 words, all of them "a": from word 1 to
+    // word 11 the phrase reaches the "b" at word 41.
+    F expected;
+    for (int word = 1; word <= 11; ++word)
+        expected.push_back({ 1, word });
+    EXPECT_EQ(hits(index, groups + "b"), expected);
+    // "&" looks around the hit: with one more "a", the phrase starts at word 10 at the latest.
+    EXPECT_EQ(hits(index, groups + "a & b", 40).size(), 10u);
+}
+
 TEST(QueryEngine, PhrasesAndDistancesReachAcrossTokenWindows)
 {
     SearchVolumeBuilder b;
