@@ -48,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static DisplayFonts fonts;
     static QImage image(420, 620, QImage::Format_RGB32);
 
+    // The fixed metrics record every run they draw; kept from input to input,
+    // the record grew by megabytes a minute until the fuzzer's memory limit.
+    fixedMetrics.drawn.clear();
+
     const std::uint8_t options = data[0];
     PageRecord record;
     record.text = fuzz::Bytes(data + 1, size - 1);

@@ -132,7 +132,20 @@ QtTextMetrics::Face& QtTextMetrics::findFace(const TextFont& font)
         const char16_t ch = face->symbol == SymbolFont::None ? Cp1252ToUnicode(b) : SymbolFontChar(face->symbol, b);
         face->bytes[static_cast<std::size_t>(byte)] = glyphFor(*face, ch);
     }
+    // A face holds font engines at its own size. Real volumes ask for a
+    // handful of faces, but a damaged page can ask for a new size at every
+    // scale byte, and a window keeps its metrics for its whole life: once
+    // many faces have gathered, the cache starts over instead of growing.
+    if (m_faces.size() >= MaxCachedFaces) {
+        m_faces.clear();
+        m_lastFace = nullptr;
+    }
     return **m_faces.insert(key, face);
+}
+
+qsizetype QtTextMetrics::CachedFaceCount() const
+{
+    return m_faces.size();
 }
 
 QtTextMetrics::Glyph QtTextMetrics::glyphFor(Face& face, char32_t ch)

@@ -35,6 +35,10 @@ public:
     // The family that is really used for a requested one.
     static QString ResolveFamily(const QString& family);
 
+    // Faces (family, height, weight, slant) kept measured at most.
+    static constexpr qsizetype MaxCachedFaces = 64;
+    qsizetype CachedFaceCount() const;
+
 private:
     struct Glyph
     {

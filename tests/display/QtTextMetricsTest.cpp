@@ -113,3 +113,21 @@ TEST(QtTextMetrics, SymbolBytesDrawGreekAndMissingGlyphsComeFromTheFallback)
     // A snowman is not in Liberation Serif; DejaVu draws it at the same height.
     EXPECT_GT(metrics.width(font("Times New Roman", 40), QStringView(u"☃")), 10);
 }
+
+// A damaged page can ask for a new size at every step: the faces measured stay
+// few, and a face measured again after the cache started over measures the same.
+TEST(QtTextMetrics, ManySizesKeepTheFaceCacheSmall)
+{
+    QtTextMetrics metrics;
+    const TextFont times = font("Times New Roman", 37);
+    const QByteArray text = "Weise zu n\xE4hern";
+    const int width = metrics.width(times, QByteArrayView(text));
+    const int ascent = metrics.ascent(times);
+    for (int height = 1; height <= 3 * QtTextMetrics::MaxCachedFaces; ++height) {
+        metrics.width(font("Arial", height), QByteArrayView("x"));
+        ASSERT_LE(metrics.CachedFaceCount(), QtTextMetrics::MaxCachedFaces);
+    }
+    EXPECT_EQ(metrics.width(times, QByteArrayView(text)), width);
+    EXPECT_EQ(metrics.ascent(times), ascent);
+    EXPECT_EQ(metrics.cellHeight(times), 37);
+}
