@@ -3,6 +3,7 @@
 
 #include "volume/PageTokens.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -143,4 +144,33 @@ TEST(PageRendererTest, RulesAndFrame)
     EXPECT_EQ(printed.pixelColor(0, 300), QColor(Qt::gray));
 }
 
+}
+
+// A damaged page: an underlined blank stretched over thousands of pixels in a
+// tiny font. Drawn a few blanks at a time it took a draw call for each pixel of
+// its width (seconds per page); the blanks over the visible part are now one
+// run, and no more blanks are drawn than the page has pixels across.
+TEST(PageRendererTest, StretchedUnderlinedBlankIsDrawnOverTheVisiblePartOnly)
+{
+    QFile file(QStringLiteral(FOLIANTO_FIXTURES "/fuzz/render/stretched-underlined-blank"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    PageRecord record;
+    record.text = bytes.mid(1); // the first byte holds the harness's options
+    record.length = static_cast<std::uint16_t>(record.text.size());
+    const PageModel model = PageModel::Parse(record, { 4, false });
+    ColourMetrics metrics;
+    const DisplayFonts fonts;
+    const PageGeometry geometry = PageGeometry::Fit(metrics, fonts, 420, 620);
+    LayoutOptions options;
+    options.justifiedFormat = true;
+    const PageLayout layout = LayoutPage(model, metrics, fonts, geometry, options, {});
+    QImage image(420, 620, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintPage(painter, model, layout, metrics, fonts, {});
+    qsizetype blanks = 0;
+    for (const FixedTextMetrics::DrawnRun& run : metrics.drawn)
+        blanks += run.text.count(QLatin1Char(' '));
+    EXPECT_LT(blanks, 20 * image.width());
+    EXPECT_LT(metrics.drawn.size(), 1000u);
 }
