@@ -144,12 +144,10 @@ TEST(PageRendererTest, RulesAndFrame)
     EXPECT_EQ(printed.pixelColor(0, 300), QColor(Qt::gray));
 }
 
-}
-
 // A damaged page: an underlined blank stretched over thousands of pixels in a
 // tiny font. Drawn a few blanks at a time it took a draw call for each pixel of
 // its width (seconds per page); the blanks over the visible part are now one
-// run, and no more blanks are drawn than the page has pixels across.
+// run, a few blanks at most for each pixel across.
 TEST(PageRendererTest, StretchedUnderlinedBlankIsDrawnOverTheVisiblePartOnly)
 {
     QFile file(QStringLiteral(FOLIANTO_FIXTURES "/fuzz/render/stretched-underlined-blank"));
@@ -173,4 +171,6 @@ TEST(PageRendererTest, StretchedUnderlinedBlankIsDrawnOverTheVisiblePartOnly)
         blanks += run.text.count(QLatin1Char(' '));
     EXPECT_LT(blanks, 20 * image.width());
     EXPECT_LT(metrics.drawn.size(), 1000u);
+}
+
 }
