@@ -70,6 +70,7 @@ public:
     void rules();
 
 private:
+    void linedBlanks(const QRect& rect, int count);
     const PageColours& colours() const { return m_options.colours; }
     QColor text(int index) const { return colourOf(colours().text[static_cast<std::size_t>(std::clamp(index, 0, 10))]); }
 
@@ -138,31 +139,37 @@ void Painter::atom(int n, bool repaint)
                 m_canvas.font.extraSpacing = a.spaced ? m_layout.geometry.letterSpacing : 0;
                 const bool solid = m_canvas.brushSolid;
                 m_canvas.brushSolid = false;
-                // Stretched blanks: the lines run over the whole stretched width,
-                // drawn as one run of blanks over the part that can be seen. Drawn
-                // a few blanks at a time, a blank stretched wide in a tiny font
-                // took a draw call for every pixel of its width.
-                m_painter.save();
-                m_painter.setClipRect(rect);
-                const QByteArray blanks(count, ' ');
-                const int step = m_canvas.metrics->width(m_canvas.font, QByteArrayView(blanks));
-                const QRect device(0, 0, m_painter.device()->width(), m_painter.device()->height());
-                const QRect shown = device.isEmpty() ? rect : rect.intersected(m_painter.combinedTransform().inverted().mapRect(device));
-                if (step <= 0) {
-                    DrawRun(m_canvas, x, y, QByteArrayView(blanks));
-                } else if (!shown.isEmpty()) {
-                    // Whole steps from the atom's start, so the run lies where the
-                    // step-by-step drawing put it.
-                    const qint64 skipped = (qint64(shown.left()) - x) / step;
-                    const qint64 steps = std::min<qint64>((qint64(shown.right()) + 1 - x + step - 1) / step - skipped, MaxBlankSteps);
-                    const QByteArray run(static_cast<qsizetype>(steps * count), ' ');
-                    DrawRun(m_canvas, static_cast<int>(x + skipped * step), y, QByteArrayView(run));
-                }
-                m_painter.restore();
+                linedBlanks(rect, count);
                 m_canvas.brushSolid = solid;
             }
         }
     }
+}
+
+// Stretched blanks: the lines run over the whole stretched width, drawn as one
+// run of blanks over the part that can be seen. Drawn a few blanks at a time, a
+// blank stretched wide in a tiny font took a draw call for every pixel of its width.
+void Painter::linedBlanks(const QRect& rect, int count)
+{
+    const int x = rect.left();
+    const int y = rect.top();
+    m_painter.save();
+    m_painter.setClipRect(rect);
+    const QByteArray blanks(count, ' ');
+    const int step = m_canvas.metrics->width(m_canvas.font, QByteArrayView(blanks));
+    const QRect device(0, 0, m_painter.device()->width(), m_painter.device()->height());
+    const QRect shown = device.isEmpty() ? rect : rect.intersected(m_painter.combinedTransform().inverted().mapRect(device));
+    if (step <= 0) {
+        DrawRun(m_canvas, x, y, QByteArrayView(blanks));
+    } else if (!shown.isEmpty()) {
+        // Whole steps from the atom's start, so the run lies where the
+        // step-by-step drawing put it.
+        const qint64 skipped = (qint64(shown.left()) - x) / step;
+        const qint64 steps = std::min<qint64>((qint64(shown.right()) + 1 - x + step - 1) / step - skipped, MaxBlankSteps);
+        const QByteArray run(static_cast<qsizetype>(steps * count), ' ');
+        DrawRun(m_canvas, static_cast<int>(x + skipped * step), y, QByteArrayView(run));
+    }
+    m_painter.restore();
 }
 
 void Painter::picture(int n, const AtomLayout& a, bool inLine)
