@@ -3,6 +3,8 @@
 #include "database/Collation.h"
 #include "database/Record.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
 
@@ -44,21 +46,56 @@ int CompareSignificant(QByteArrayView a, QByteArrayView b)
     return CollateCompare(a, b, false);
 }
 
-QByteArray WithoutPrefix(QByteArray key, QByteArrayView prefix)
+constexpr QByteArrayView EmptyKey("zzzzzzzzzz");
+
+// Lower-cases the words of `text` into `out`, separators reduced to one blank.
+// A template so that sorting can build its keys on the stack: a sort compares
+// each record many times, and two heap keys per comparison showed in profiles.
+template <typename Out>
+void AppendSortKey(QByteArrayView text, Out& out)
 {
-    if (key.startsWith(prefix))
-        key.remove(0, prefix.size());
-    return key;
+    bool separator = false;
+    for (const char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        bool keep = true;
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xDE))
+            c = static_cast<unsigned char>(c + 32);
+        else if (c == 0x8A || c == 0x8C)
+            c = static_cast<unsigned char>(c + 16);
+        else
+            keep = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == 0x9A || c == 0x9C
+                || (c >= 0xDF && c <= 0xF6) || c >= 0xF8;
+        if (!keep) {
+            separator = !out.isEmpty();
+            continue;
+        }
+        if (separator) {
+            out.push_back(' ');
+            separator = false;
+        }
+        out.push_back(static_cast<char>(c));
+    }
+    if (separator)
+        out.push_back(' ');
+}
+
+QByteArrayView WithoutPrefix(QByteArrayView key, QByteArrayView prefix)
+{
+    return key.startsWith(prefix) ? key.sliced(prefix.size()) : key;
 }
 
 int CompareKeyWords(QByteArrayView a, QByteArrayView b, QByteArrayView first, QByteArrayView second)
 {
-    QByteArray ka = SortKeyText(a, true), kb = SortKeyText(b, true);
+    QVarLengthArray<char, 256> ka, kb;
+    AppendSortKey(a, ka);
+    AppendSortKey(b, kb);
+    QByteArrayView va = ka.isEmpty() ? EmptyKey : QByteArrayView(ka.data(), ka.size());
+    QByteArrayView vb = kb.isEmpty() ? EmptyKey : QByteArrayView(kb.data(), kb.size());
     if (!first.isEmpty()) {
-        ka = WithoutPrefix(WithoutPrefix(ka, first), second);
-        kb = WithoutPrefix(WithoutPrefix(kb, first), second);
+        va = WithoutPrefix(WithoutPrefix(va, first), second);
+        vb = WithoutPrefix(WithoutPrefix(vb, first), second);
     }
-    return CollateCompare(ka, kb, true);
+    return CollateCompare(va, vb, true);
 }
 
 // "10a" -> (10, 'a'); "10" -> (10, ' ').
@@ -150,31 +187,9 @@ QByteArray SortKeyText(QByteArrayView text, bool replaceEmpty)
 {
     QByteArray out;
     out.reserve(text.size());
-    bool separator = false;
-    for (const char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        bool keep = true;
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xDE))
-            c = static_cast<unsigned char>(c + 32);
-        else if (c == 0x8A || c == 0x8C)
-            c = static_cast<unsigned char>(c + 16);
-        else
-            keep = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == 0x9A || c == 0x9C
-                || (c >= 0xDF && c <= 0xF6) || c >= 0xF8;
-        if (!keep) {
-            separator = !out.isEmpty();
-            continue;
-        }
-        if (separator) {
-            out.append(' ');
-            separator = false;
-        }
-        out.append(static_cast<char>(c));
-    }
-    if (separator)
-        out.append(' ');
+    AppendSortKey(text, out);
     if (out.isEmpty() && replaceEmpty)
-        out = "zzzzzzzzzz";
+        out = EmptyKey.toByteArray();
     return out;
 }
 
