@@ -233,8 +233,11 @@ PageModel PageModel::Parse(PageRecord record, PageParseOptions options)
     page.m_atomCapacity = record.atomCapacity;
     page.m_wordCapacity = record.wordCapacity;
     // The stored format gives room for A + 100 atoms and W + 200 words; more only grows the lists.
-    page.m_atoms.reserve(static_cast<std::size_t>(record.atomCapacity) + 100);
-    page.m_words.reserve(static_cast<std::size_t>(record.wordCapacity) + 200);
+    // A damaged header may claim 65,535 of each for a page of a few bytes, and a page has hardly
+    // more atoms or words than bytes, so the text bounds the room reserved as well.
+    const auto textSize = static_cast<std::size_t>(page.m_text.size());
+    page.m_atoms.reserve(std::min<std::size_t>(record.atomCapacity, textSize) + 100);
+    page.m_words.reserve(std::min<std::size_t>(record.wordCapacity, textSize) + 200);
     page.m_wordText.reserve(static_cast<std::size_t>(page.m_text.size()));
     Parser parser(page.m_text, options, page.m_atoms, page.m_words, page.m_wordText);
     page.m_complete = parser.run(page.m_pictureCount);
