@@ -54,7 +54,8 @@ OptionenValues ReadOptionen(GlobalUserData& user)
     values.autoLoad = user.AutoLoad();
 
     const int lastIndex = static_cast<int>(TrackbarPositionEntries.size()) - 1;
-    values.trackbarIndex = std::clamp(user.get(UserPrefs::TrackbarPos) - 1, 0, lastIndex);
+    // Clamped before the step to an index: a damaged file may hold the smallest int.
+    values.trackbarIndex = std::clamp(user.get(UserPrefs::TrackbarPos), 1, lastIndex + 1) - 1;
     return values;
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace folianto;
 using folianto::testing::ScriptedPrompts;
@@ -103,6 +104,8 @@ TEST(OptionenModel, TrackbarPositionIsTheListIndexPlusOne)
     EXPECT_EQ(ReadOptionen(user).trackbarIndex, 0);
     user.set(UserPrefs::TrackbarPos, 9);
     EXPECT_EQ(ReadOptionen(user).trackbarIndex, 4);
+    user.set(UserPrefs::TrackbarPos, std::numeric_limits<int>::min());
+    EXPECT_EQ(ReadOptionen(user).trackbarIndex, 0);
 }
 
 TEST(OptionenModel, OkWritesEveryValueAndNothingEqualToItsDefault)
