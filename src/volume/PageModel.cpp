@@ -238,7 +238,7 @@ PageModel PageModel::Parse(PageRecord record, PageParseOptions options)
     const auto textSize = static_cast<std::size_t>(page.m_text.size());
     page.m_atoms.reserve(std::min<std::size_t>(record.atomCapacity, textSize) + 100);
     page.m_words.reserve(std::min<std::size_t>(record.wordCapacity, textSize) + 200);
-    page.m_wordText.reserve(static_cast<std::size_t>(page.m_text.size()));
+    page.m_wordText.reserve(textSize);
     Parser parser(page.m_text, options, page.m_atoms, page.m_words, page.m_wordText);
     page.m_complete = parser.run(page.m_pictureCount);
     return page;
