@@ -85,8 +85,13 @@ run_one() {
   local log="$work/logs/$h.log"
   # Allocation stacks are not recorded while fuzzing: storing them took up to
   # half the time of harnesses that allocate much. Running the harness on a
-  # crash input alone (without this option) shows them.
-  ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:malloc_context_size=0:$([ -n "${ASAN_OPTIONS:-}" ] && echo "$ASAN_OPTIONS")" \
+  # crash input alone (without this option) shows them. A small quarantine of
+  # freed memory (16 MB instead of 256) lets the allocator hand out pages it
+  # has already touched: with the large one every input faulted in fresh
+  # pages, between a quarter and half the time of the harnesses that load
+  # whole files. A use after free is still caught unless more than 16 MB
+  # were freed in between.
+  ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:malloc_context_size=0:quarantine_size_mb=16:$([ -n "${ASAN_OPTIONS:-}" ] && echo "$ASAN_OPTIONS")" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" QT_QPA_PLATFORM=offscreen \
     "$source_dir/build-fuzz/bin/fuzz_$h" "${inputs[@]}" "${dict[@]}" -max_total_time="$seconds" -timeout=1 \
     -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len="$(max_len_of "$h")" -print_final_stats=1 \
