@@ -63,6 +63,36 @@ void BM_Sort100kRows(benchmark::State& state)
 }
 BENCHMARK(BM_Sort100kRows)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Dates ("dd.mm.yyyy", some shortened to a year) sort on a key built for every
+// comparison, so the key's cost counts n log n times.
+void BM_SortByDate100kRows(benchmark::State& state)
+{
+    MDB table("daten", QString(), 0, 2, false);
+    table.AddField("nr", "Nr.", KindInteger, 10, "", true, true);
+    table.AddField("datum", "Datum", KindText, 7, "nr", true, true);
+    table.AddFieldDone();
+    std::mt19937 rng(11);
+    table.BeginUpdate();
+    for (int i = 0; i < 100000; ++i) {
+        const int year = 1400 + static_cast<int>(rng() % 600);
+        const QByteArray value = rng() % 8 == 0
+            ? QByteArray::number(year)
+            : QByteArray::number(100 + rng() % 28 + 1).sliced(1) + '.' + QByteArray::number(100 + rng() % 12 + 1).sliced(1) + '.'
+                + QByteArray::number(year);
+        auto record = std::make_unique<Record>(table);
+        record->ParseLine(QByteArray::number(i) + '\t' + value);
+        table.AddRecord(record);
+    }
+    table.EndUpdate();
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.InvalidateIndexes();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(table.GetRecord(0, 1));
+    }
+}
+BENCHMARK(BM_SortByDate100kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_Filter100kRows(benchmark::State& state)
 {
     auto table = FilledTable(100000);

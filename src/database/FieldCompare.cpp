@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace folianto {
@@ -13,6 +14,23 @@ namespace folianto {
 namespace {
 
 int Sign(std::int64_t v) { return (v > 0) - (v < 0); }
+
+// "+", year, month, day of a "dd.mm.yyyy" value, shorter values padded with
+// blanks in front (so that "1749" is a year). Built on the stack: sorting by a
+// date builds two keys per comparison.
+using DateKey = std::array<char, 9>;
+
+DateKey DayMonthYearKeyBytes(QByteArrayView value)
+{
+    const qsizetype pad = std::max<qsizetype>(0, 10 - value.size());
+    const auto at = [&](qsizetype i) { return i < pad ? ' ' : value[i - pad]; };
+    DateKey key{'+', at(6), at(7), at(8), at(9), at(3), at(4), at(0), at(1)};
+    // An unknown day or month sorts before the first.
+    for (size_t i = 5; i < key.size(); ++i)
+        if (key[i] == ' ')
+            key[i] = '0';
+    return key;
+}
 
 int Ordinal(QByteArrayView a, QByteArrayView b)
 {
@@ -149,6 +167,13 @@ int CompareEmptyLast(QByteArrayView a, QByteArrayView b)
     return CollateCompare(a.isEmpty() ? QByteArrayView(last) : a, b.isEmpty() ? QByteArrayView(last) : b, true);
 }
 
+int CompareDates(QByteArrayView a, QByteArrayView b)
+{
+    const DateKey ka = DayMonthYearKeyBytes(a), kb = DayMonthYearKeyBytes(b);
+    const int r = std::memcmp(ka.data(), kb.data(), ka.size());
+    return (r > 0) - (r < 0);
+}
+
 int CompareByType(int type, const Record& ra, const Record& rb, int field)
 {
     const QByteArrayView a = ra.FieldView(field), b = rb.FieldView(field);
@@ -160,7 +185,7 @@ int CompareByType(int type, const Record& ra, const Record& rb, int field)
     case 4: return CompareSignificant(a, b);
     case 5: return CompareKeyWords(a, b, "cf ", "nach ");
     case 6: return CompareKeyWords(a, b, "ehemals ", "");
-    case 7: return Ordinal(DayMonthYearKey(a), DayMonthYearKey(b));
+    case 7: return CompareDates(a, b);
     case 10: {
         // Compared, never subtracted: a difference of two 32-bit values overflows.
         const std::int32_t x = ra.GetInt(field), y = rb.GetInt(field);
@@ -195,14 +220,8 @@ QByteArray SortKeyText(QByteArrayView text, bool replaceEmpty)
 
 QByteArray DayMonthYearKey(QByteArrayView value)
 {
-    QByteArray v = value.toByteArray();
-    if (v.size() < 10)
-        v.prepend(QByteArray(10 - v.size(), ' '));
-    QByteArray key = "+" + v.mid(6, 4) + v.mid(3, 2) + v.mid(0, 2);
-    for (qsizetype i = 5; i < key.size(); ++i)
-        if (key[i] == ' ')
-            key[i] = '0';
-    return key;
+    const DateKey key = DayMonthYearKeyBytes(value);
+    return QByteArray(key.data(), qsizetype(key.size()));
 }
 
 std::int32_t ParseDecimal(QByteArrayView text, bool* ok)

@@ -89,6 +89,7 @@ TEST(FieldCompare, DayMonthYearKey)
     EXPECT_EQ(DayMonthYearKey("12.03.1749"), "+17490312");
     EXPECT_EQ(DayMonthYearKey("1749"), "+17490000");
     EXPECT_EQ(DayMonthYearKey(""), "+    0000");
+    EXPECT_EQ(DayMonthYearKey("12.03.1749 n. Chr."), "+17490312"); // what follows the year is not read
 }
 
 TEST(FieldCompare, ParseDecimal)
