@@ -74,11 +74,10 @@ void BM_SortByDate100kRows(benchmark::State& state)
     std::mt19937 rng(11);
     table.BeginUpdate();
     for (int i = 0; i < 100000; ++i) {
-        const int year = 1400 + static_cast<int>(rng() % 600);
-        const QByteArray value = rng() % 8 == 0
-            ? QByteArray::number(year)
-            : QByteArray::number(100 + rng() % 28 + 1).sliced(1) + '.' + QByteArray::number(100 + rng() % 12 + 1).sliced(1) + '.'
-                + QByteArray::number(year);
+        const auto twoDigits = [](unsigned n) { return QByteArray::number(100 + n).sliced(1); };
+        const QByteArray year = QByteArray::number(1400 + rng() % 600);
+        const QByteArray day = twoDigits(1 + rng() % 28), month = twoDigits(1 + rng() % 12);
+        const QByteArray value = rng() % 8 == 0 ? year : day + '.' + month + '.' + year;
         auto record = std::make_unique<Record>(table);
         record->ParseLine(QByteArray::number(i) + '\t' + value);
         table.AddRecord(record);
