@@ -8,6 +8,8 @@
 # memory (> 2 GB). A crash input, once the fault is mended, belongs into
 # tests/fixtures/fuzz/<harness>/, where the test command replays it.
 # FUZZ_FLAGS adds libFuzzer options to every harness (-runs=N, say).
+# FUZZ_INSTANCE names a second run of the same harness at the same time (its
+# log then is logs/<harness>.<instance>.log); both share the corpus.
 # Usage: scripts/fuzz.sh [SECONDS] [HARNESS...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -82,7 +84,7 @@ run_one() {
   local inputs=("$work/corpus/$h")
   [ -d "$source_dir/tests/fixtures/fuzz/$h" ] && inputs+=("$source_dir/tests/fixtures/fuzz/$h")
   [ -d "$work/seeds/$h" ] && inputs+=("$work/seeds/$h")
-  local log="$work/logs/$h.log"
+  local log="$work/logs/$h${FUZZ_INSTANCE:+.$FUZZ_INSTANCE}.log"
   # Allocation stacks are not recorded while fuzzing: storing them took up to
   # half the time of harnesses that allocate much. Running the harness on a
   # crash input alone (without this option) shows them. A small quarantine of
