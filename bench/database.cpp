@@ -72,9 +72,9 @@ void BM_SortByDate100kRows(benchmark::State& state)
     table.AddField("datum", "Datum", KindText, 7, "nr", true, true);
     table.AddFieldDone();
     std::mt19937 rng(11);
+    const auto twoDigits = [](unsigned n) { return QByteArray::number(100 + n).sliced(1); };
     table.BeginUpdate();
     for (int i = 0; i < 100000; ++i) {
-        const auto twoDigits = [](unsigned n) { return QByteArray::number(100 + n).sliced(1); };
         const QByteArray year = QByteArray::number(1400 + rng() % 600);
         const QByteArray day = twoDigits(1 + rng() % 28), month = twoDigits(1 + rng() % 12);
         const QByteArray value = rng() % 8 == 0 ? year : day + '.' + month + '.' + year;

@@ -170,8 +170,8 @@ int CompareEmptyLast(QByteArrayView a, QByteArrayView b)
 int CompareDates(QByteArrayView a, QByteArrayView b)
 {
     const DateKey ka = DayMonthYearKeyBytes(a), kb = DayMonthYearKeyBytes(b);
-    const int r = std::memcmp(ka.data(), kb.data(), ka.size());
-    return (r > 0) - (r < 0);
+    const auto view = [](const DateKey& key) { return QByteArrayView(key.data(), qsizetype(key.size())); };
+    return Ordinal(view(ka), view(kb));
 }
 
 int CompareByType(int type, const Record& ra, const Record& rb, int field)
