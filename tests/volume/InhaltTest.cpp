@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace folianto;
@@ -72,6 +74,19 @@ TEST(Inhalt, ReadsTheTreeAndItsStartPages)
     EXPECT_EQ(contents.LevelPageDivs(1), (std::vector<Range>{ { 3, 4 }, { 5, 7 } }));
     EXPECT_TRUE(contents.LevelPageDivs(3).empty());
     EXPECT_EQ(contents.PagePath(6), (std::array<QByteArray, 5>{ "Teil A", "Kap 2", "", "", "" }));
+}
+
+TEST(Inhalt, FollowingEntryOnTheLowestPageEndsTheRangeBeforeItStarts)
+{
+    // Damaged start pages: the range must not wrap round to the highest page.
+    constexpr int lowest = std::numeric_limits<int>::min();
+    Inhalt contents;
+    contents.LoadBytes("Titel\r\n Teil A\r\n Teil B\r\n", TreeDka({ 3, lowest, 11 }));
+    ASSERT_TRUE(contents.IsLoaded());
+    ASSERT_EQ(contents.node(2).page, lowest);
+    const Range range = contents.EntryPageRange(1);
+    EXPECT_EQ(range.last, lowest);
+    EXPECT_LT(range.last, range.first);
 }
 
 TEST(Inhalt, LineEndsCountAsTheFileFormatSays)
