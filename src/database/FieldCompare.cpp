@@ -170,8 +170,7 @@ int CompareEmptyLast(QByteArrayView a, QByteArrayView b)
 int CompareDates(QByteArrayView a, QByteArrayView b)
 {
     const DateKey ka = DayMonthYearKeyBytes(a), kb = DayMonthYearKeyBytes(b);
-    const auto view = [](const DateKey& key) { return QByteArrayView(key.data(), qsizetype(key.size())); };
-    return Ordinal(view(ka), view(kb));
+    return Ordinal(ka, kb);
 }
 
 int CompareByType(int type, const Record& ra, const Record& rb, int field)
@@ -220,8 +219,7 @@ QByteArray SortKeyText(QByteArrayView text, bool replaceEmpty)
 
 QByteArray DayMonthYearKey(QByteArrayView value)
 {
-    const DateKey key = DayMonthYearKeyBytes(value);
-    return QByteArray(key.data(), qsizetype(key.size()));
+    return QByteArrayView(DayMonthYearKeyBytes(value)).toByteArray();
 }
 
 std::int32_t ParseDecimal(QByteArrayView text, bool* ok)
