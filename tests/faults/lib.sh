@@ -1,0 +1,82 @@
+# Helpers of the fault suite (sourced by run.sh).
+
+# fail REASON: records why a case failed and ends it.
+fail() {
+  echo "$*" >>"$FAULT_REASON_FILE"
+  echo "fail: $*" >&2
+  exit 1
+}
+
+# tree_sum DIR: one checksum over the names, kinds, modes and contents of
+# everything below DIR (links by their target), so that "unchanged" is exact.
+tree_sum() {
+  local dir=$1
+  [ -e "$dir" ] || { echo "missing"; return; }
+  (
+    cd "$dir" || exit 1
+    find . -mindepth 1 -printf '%y %m %p -> %l\n' | LC_ALL=C sort
+    find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum
+  ) | sha256sum | cut -d' ' -f1
+}
+
+declare -a fault_mounts=()
+# small_fs KB: mounts a tmpfs of KB kilobytes and prints its folder.
+small_fs() {
+  local dir
+  dir=$(mktemp -d /tmp/folianto-fault-fs.XXXXXX)
+  mount -t tmpfs -o "size=${1}k" tmpfs "$dir" || fail "cannot mount a tmpfs"
+  fault_mounts+=("$dir")
+  echo "$dir"
+}
+fault_unmount_all() {
+  local d
+  for d in "${fault_mounts[@]}"; do umount -l "$d" 2>/dev/null; rmdir "$d" 2>/dev/null; done
+  fault_mounts=()
+}
+
+# fill_until_free DIR KB: fills the file system of DIR until about KB kilobytes
+# stay free.
+fill_until_free() {
+  local dir=$1 keep=$2 avail
+  avail=$(df -k --output=avail "$dir" | tail -n 1 | tr -d ' ')
+  if [ "$avail" -gt "$keep" ]; then
+    dd if=/dev/zero of="$dir/.filler" bs=1k count=$((avail - keep)) status=none 2>/dev/null
+  fi
+  sync
+}
+
+# kill_at NTH SYSCALLS CMD...: runs CMD and kills it (SIGKILL) when it makes the
+# NTH call of any of the comma-separated SYSCALLS; prints nothing of strace.
+kill_at() {
+  local nth=$1 calls=$2
+  shift 2
+  local inject="" c
+  for c in ${calls//,/ }; do
+    inject+=" -e inject=$c:signal=KILL:when=$nth"
+  done
+  # shellcheck disable=SC2086
+  strace -f -qq -o /dev/null -e trace="$calls" $inject "$@"
+}
+
+# count_calls SYSCALLS CMD...: how many of the calls CMD makes (for kill_at).
+count_calls() {
+  local calls=$1
+  shift
+  local log
+  log=$(mktemp)
+  strace -f -qq -o "$log" -e trace="$calls" "$@" >/dev/null 2>&1
+  grep -cE "^[0-9]+ +(${calls//,/|})\(" "$log" || true
+  rm -f "$log"
+}
+
+# expect_unchanged_on_failure DIR CMD...: CMD must fail (non-zero exit) and leave
+# DIR exactly as it was.
+expect_unchanged_on_failure() {
+  local dir=$1
+  shift
+  local before after
+  before=$(tree_sum "$dir")
+  if "$@"; then fail "reported success: $*"; fi
+  after=$(tree_sum "$dir")
+  [ "$before" = "$after" ] || fail "changed although it failed: $dir"
+}
