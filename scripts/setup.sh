@@ -6,7 +6,8 @@
 # appstream, man-db and libxml2-utils check the installed package's files (file: CPack),
 # librsvg2-bin renders the icon, libgtk-3-bin's gtk-launch starts the menu entry;
 # poppler-utils reads printed PDF files back in the printing tests;
-# libqt6svg6 draws the tool bar's icons.)
+# libqt6svg6 draws the tool bar's icons;
+# strace kills the programs at chosen system calls in the fault suite.)
 set -euo pipefail
 
 packages=(
@@ -21,6 +22,7 @@ packages=(
   openssl ca-certificates
   desktop-file-utils appstream librsvg2-bin libgtk-3-bin man-db libxml2-utils file shared-mime-info
   poppler-utils
+  strace python3
 )
 # Fuzzing (scripts/fuzz.sh) only: clang with libFuzzer. The test command replays
 # the fuzzing fixtures without it.

@@ -56,6 +56,11 @@ if build_tree build -DCMAKE_BUILD_TYPE=Release; then
   bash scripts/check-package.sh build "$PWD/build/samples/Zitatensammlung" </dev/null 2>&1 | tee build/package-check.log
   passed=$((passed + $(grep -c '^ok:' build/package-check.log)))
   failed=$((failed + $(grep -c '^FAILED:' build/package-check.log)))
+  # The programs under faults: full disks, read-only targets, damaged and
+  # special files, kills in the middle of saves and installs.
+  bash tests/faults/run.sh build </dev/null 2>&1 | tee build/faults.log
+  passed=$((passed + $(grep -c '^ok:' build/faults.log)))
+  failed=$((failed + $(grep -c '^FAILED:' build/faults.log)))
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"

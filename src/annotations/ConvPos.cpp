@@ -3,6 +3,7 @@
 #include "annotations/PassageVolume.h"
 #include "app/Lookup.h"
 #include "app/Prompts.h"
+#include "app/RegularFile.h"
 #include "display/PageQueries.h"
 
 #include <QBuffer>
@@ -105,7 +106,8 @@ bool ConvPos::openDevice(std::unique_ptr<QIODevice> device)
 {
     CloseConversionFile();
     m_file = std::move(device);
-    if (!m_file->open(QIODevice::ReadOnly)) {
+    auto* file = qobject_cast<QFile*>(m_file.get());
+    if (file ? !OpenRegularFile(*file) : !m_file->open(QIODevice::ReadOnly)) {
         CloseConversionFile();
         return false;
     }

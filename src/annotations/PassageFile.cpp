@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <utility>
 #include <limits>
 #include <unordered_set>
 
@@ -140,7 +141,33 @@ PassageLoadResult Stellen::loadPassages(const QString& fileName, Prompts& prompt
         SetModified(wasModified || countBefore > 0);
     }
     result.status = PassageLoad::Loaded;
+    if (LoadStoppedAt() >= 0) {
+        // What could be read stays in the table for the user to see, but the
+        // file holds more than that: saving the table over it unasked would
+        // throw the rest away.
+        result.status = PassageLoad::Incomplete;
+        prompts.ShowProblem(LookupFormat("stellendatei_beschaedigt",
+            QStringLiteral("Die Stellendatei %1 ist beschädigt: Ab Byte %2 konnte sie nicht gelesen werden. "
+                           "Geladen wurden nur die %3 Stellen davor. Die Datei wird nicht automatisch "
+                           "überschrieben."),
+            fileName, QString::number(LoadStoppedAt()), QString::number(result.passages)));
+    }
     return result;
+}
+
+bool Stellen::SaveCopy(const QString& fileName)
+{
+    const QString name = FileName();
+    const QByteArrayList header = Header();
+    const bool modified = Modified();
+    // A copy is made in the background: it shows no progress.
+    const ProgressHandler progress = std::exchange(OnProgress, nullptr);
+    const bool saved = SavePassages(fileName, -1);
+    OnProgress = progress;
+    SetFileName(name);
+    SetHeader(header);
+    SetModified(modified);
+    return saved;
 }
 
 bool Stellen::SavePassages(const QString& fileName, int build)

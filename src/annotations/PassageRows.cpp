@@ -2,12 +2,13 @@
 
 #include "annotations/Stellen.h"
 #include "app/Cp1252.h"
+#include "app/RegularFile.h"
+#include "app/SafeFileWriter.h"
 #include "database/MDB.h"
 #include "database/Record.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace folianto {
 
@@ -33,16 +34,12 @@ bool KeepBackupCopy(const QString& fileName)
     if (!QFileInfo::exists(fileName))
         return true;
     QFile original(fileName);
-    if (!original.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(original))
         return false;
     const QByteArray bytes = original.readAll();
     if (original.error() != QFileDevice::NoError)
         return false;
-    QSaveFile backup(BackupCopyName(fileName));
-    if (!backup.open(QIODevice::WriteOnly))
-        return false;
-    backup.write(bytes);
-    return backup.commit();
+    return SaveFileSafely(BackupCopyName(fileName), bytes);
 }
 
 namespace {

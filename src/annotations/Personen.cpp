@@ -2,6 +2,7 @@
 
 #include "app/BandUserData.h"
 #include "app/Lookup.h"
+#include "app/RegularFile.h"
 #include "app/Rounding.h"
 #include "database/MDBFile.h"
 #include "volume/Baende.h"
@@ -43,7 +44,7 @@ const FieldRow Fields[Personen::FieldTotal] = {
 QByteArray readWhole(const QString& path, bool& ok)
 {
     QFile file(path);
-    ok = file.open(QIODevice::ReadOnly);
+    ok = OpenRegularFile(file);
     return ok ? file.readAll() : QByteArray();
 }
 

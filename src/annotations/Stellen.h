@@ -41,6 +41,7 @@ enum class PassageLoad {
     NeedsConversion,   // another data version while conversion is not allowed
     ConversionFailed,  // the ".alt" copy or the conversion failed
     ConversionCancelled,
+    Incomplete,        // damaged: only the passages before the damage were read
 };
 
 struct PassageLoadResult
@@ -97,6 +98,10 @@ public:
     // the file was not written completely (the old one then stays and the
     // table stays Modified).
     bool SavePassages(const QString& fileName, int build = -1);
+    // Writes the passages to a file of their own without making it the
+    // table's file: name, header and the changed state stay as they were
+    // (a copy kept against a crash is not a save).
+    bool SaveCopy(const QString& fileName);
 
     QString DivisionCaption() const;
 

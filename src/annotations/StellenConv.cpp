@@ -6,6 +6,7 @@
 #include "app/AskOnce.h"
 #include "app/Lookup.h"
 #include "app/Prompts.h"
+#include "app/RegularFile.h"
 #include "app/Util.h"
 
 #include <QFile>
@@ -110,7 +111,7 @@ OldConversion StellenConv::Convert(PassageVolume& volume, const QString& oldFile
     Prompts& prompts)
 {
     QFile in(oldFile);
-    if (!in.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(in)) {
         problem(prompts, LookupFormat("stellendatei_nicht_lesbar",
             QStringLiteral("Die Stellendatei %1 konnte nicht gelesen werden."), oldFile));
         return OldConversion::Unreadable;

@@ -1,9 +1,10 @@
 #include "annotations/UserTextFile.h"
 
 #include "app/Cp1252.h"
+#include "app/RegularFile.h"
+#include "app/SafeFileWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace folianto {
@@ -53,13 +54,22 @@ QByteArray EncodeUserText(const QString& text)
 std::optional<QStringList> ReadUserTextLines(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return std::nullopt;
     if (file.size() > MaxUserTextBytes)
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
         return std::nullopt;
+    // A file marked as UTF-8 that is not valid UTF-8 would come back with
+    // replacement characters and be written so at the next save: the bytes
+    // that were there would be gone. It is refused like an unreadable file.
+    if (DetectTextCoding(bytes) == TextCoding::Utf8WithBom) {
+        QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = strict(QByteArrayView(bytes).sliced(Utf8Bom.size()));
+        if (strict.hasError())
+            return std::nullopt;
+    }
     QString text = DecodeUserText(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -75,15 +85,7 @@ bool WriteUserTextLines(const QString& fileName, const QStringList& lines)
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    const QByteArray bytes = EncodeUserText(text);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFileSafely(fileName, EncodeUserText(text));
 }
 
 }

@@ -1,6 +1,7 @@
 #include "app/CDRoots.h"
 
 #include "app/Paths.h"
+#include "app/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,7 +63,7 @@ QStringList DetectCDRoots(const QString& mountsFile)
         return roots;
     }
     QFile file(mountsFile);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return {};
     return ParseCDRoots(file.readAll());
 }

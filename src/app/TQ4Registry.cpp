@@ -1,18 +1,96 @@
 #include "app/TQ4Registry.h"
 
+#include "app/SafeFileWriter.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace folianto {
 
+namespace {
+
+// A kept copy left by an interrupted save stands in for a file that is gone;
+// beside a file it is only a leftover.
+const QString& restoreKeptCopy(const QString& filePath)
+{
+    const QString kept = TQ4Registry::KeptCopyName(filePath);
+    if (QFileInfo::exists(kept)) {
+        if (QFileInfo::exists(filePath))
+            QFile::remove(kept);
+        else
+            QFile::rename(kept, filePath);
+    }
+    return filePath;
+}
+
+}
+
 TQ4Registry::TQ4Registry(const QString& filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(restoreKeptCopy(filePath), QSettings::IniFormat))
 {
 }
 
 TQ4Registry::~TQ4Registry()
 {
+    syncSafely();
+}
+
+QString TQ4Registry::KeptCopyName(const QString& filePath)
+{
+    return filePath + QStringLiteral(".vorher");
+}
+
+namespace {
+
+// Whether the file on disk holds exactly the values of `settings`. Read
+// through a copy under another name: settings objects of one file share
+// what was parsed, so a second object on the same file would only echo the
+// first one's memory.
+bool fileHolds(const QString& path, const QSettings& settings)
+{
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("check.conf"));
+    if (!folder.isValid() || !QFile::copy(path, copy))
+        return false;
+    const QSettings written(copy, QSettings::IniFormat);
+    if (written.status() != QSettings::NoError)
+        return false;
+    const QStringList keys = settings.allKeys();
+    if (written.allKeys().size() != keys.size())
+        return false;
+    for (const QString& key : keys)
+        if (written.value(key) != settings.value(key))
+            return false;
+    return true;
+}
+
+}
+
+bool TQ4Registry::syncSafely()
+{
+    const QString path = m_settings->fileName();
+    // The settings object writes its file in one piece, but a write that
+    // fails at its very end (a full disk) goes unnoticed by it, and the cut
+    // file takes the old one's place. So the old file is kept under a second
+    // name first (a hard link costs no space), the new one is read back, and
+    // the old one returns when the two disagree.
+    const QString kept = KeptCopyName(path);
+    QFile::remove(kept);
+    const bool haveOld = ::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0;
     m_settings->sync();
+    const bool ok = m_settings->status() == QSettings::NoError && (!QFileInfo::exists(path) || fileHolds(path, *m_settings));
+    // When the old file was never replaced, both names are links to it and
+    // the rename does nothing: the second name goes either way.
+    if (haveOld && (ok || std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(path).constData()) == 0))
+        QFile::remove(kept);
+    SyncFolder(QFileInfo(path).absolutePath());
+    return ok;
 }
 
 QString TQ4Registry::DefaultFilePath()
@@ -153,15 +231,14 @@ QStringList TQ4Registry::SubSections(const QString& section) const
 
 bool TQ4Registry::Flush()
 {
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    return syncSafely();
 }
 
 void TQ4Registry::afterWrite()
 {
     // Settings are written rarely (only on change), so each write goes to disk
     // at once: a crash later in the session loses nothing.
-    m_settings->sync();
+    syncSafely();
 }
 
 }

@@ -46,10 +46,15 @@ public:
     QStringList ValueNames(const QString& section) const;
     QStringList SubSections(const QString& section) const;
 
-    // Writes pending changes to disk; true when the file is in a good state.
+    // Writes pending changes to disk; true when the file holds them all.
+    // When it could not be written completely the previous file stays.
     bool Flush();
 
+    // Where the previous file is kept while a new one is written.
+    static QString KeptCopyName(const QString& filePath);
+
 private:
+    bool syncSafely();
     QString key(const QString& section, const QString& name) const;
     void afterWrite();
 

@@ -1,5 +1,7 @@
 #include "app/UserFile.h"
 
+#include "app/RegularFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -62,7 +64,7 @@ UserFile ClassifyUserFile(const QString& path)
 {
     QByteArray head;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file))
         head = file.read(HeadBytes);
     const QString suffix = QFileInfo(path).suffix().toLower();
 

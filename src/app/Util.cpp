@@ -1,6 +1,7 @@
 #include "app/Util.h"
 
 #include "app/Lookup.h"
+#include "app/RegularFile.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -70,7 +71,7 @@ qint64 FileSize(const QString& path)
 QByteArray ReadWholeFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return {};
     return file.readAll();
 }

@@ -1,6 +1,7 @@
 // folianto-cli images and image: the pictures of a volume's container and
 // one picture written to a file.
 #include "app/Cp1252.h"
+#include "app/SafeFileWriter.h"
 #include "cli/Command.h"
 #include "cli/OpenVolume.h"
 #include "volume/ImageLibrary.h"
@@ -10,7 +11,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
-#include <QSaveFile>
 
 namespace folianto::cli {
 
@@ -137,8 +137,7 @@ int runImage(QStringList args)
         return 1;
     }
     const std::optional<QByteArray> bytes = outputBytes(picture, args.at(2));
-    QSaveFile file(args.at(2));
-    if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+    if (!bytes || !SaveFileSafely(args.at(2), *bytes)) {
         PrintError(QStringLiteral("Die Datei %1 konnte nicht gespeichert werden.\n").arg(args.at(2)));
         return 1;
     }

@@ -2,6 +2,7 @@
 // the update check reads it.
 #include "Version.h"
 #include "app/Lookup.h"
+#include "app/RegularFile.h"
 #include "cli/Command.h"
 #include "cli/OpenVolume.h"
 #include "update/QuillonUpdate.h"
@@ -47,7 +48,7 @@ int runNews(QStringList args)
         return 2;
     }
     QFile file(args.first());
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(file)) {
         PrintError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.\n").arg(args.first()));
         return 1;
     }

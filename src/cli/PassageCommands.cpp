@@ -81,15 +81,16 @@ QString passageLine(const Record& p)
 }
 
 // Loads a passage file into the volume's marked-passage table; false (with
-// the reason on standard error) unless it was loaded.
-bool loadInto(Stellen& table, const QString& file, bool convert, CliPrompts& prompts)
+// the reason on standard error) unless it was loaded. A damaged file that was
+// read only in part counts as loaded only when `acceptPart` is set.
+bool loadInto(Stellen& table, const QString& file, bool convert, CliPrompts& prompts, bool acceptPart = false)
 {
     if (!fileThere(file)) {
         PrintError(QStringLiteral("Die Stellendatei %1 gibt es nicht.\n").arg(file));
         return false;
     }
     const PassageLoadResult result = table.LoadPassages(file, convert, prompts);
-    if (result.status != PassageLoad::Loaded)
+    if (result.status != PassageLoad::Loaded && !(acceptPart && result.status == PassageLoad::Incomplete))
         return false;
     if (!result.altCopy.isEmpty())
         PrintError(QStringLiteral("%1 von %2 Stellen konvertiert; die Datei, wie sie war: %3\n")
@@ -113,8 +114,11 @@ int runPassages(QStringList args)
         return 1;
     Stellen& table = *band->Passages(Stellen::MarkKind);
     CliPrompts prompts;
-    if (!loadInto(table, args[1], convert, prompts))
+    // The passages before a damage are listed, but the run still fails: the
+    // list is not the whole file.
+    if (!loadInto(table, args[1], convert, prompts, true))
         return 1;
+    const bool readInPart = table.LoadStoppedAt() >= 0;
     if (filter) {
         QString error;
         if (!table.SetFilter(ToCp1252(*filter), Stellen::FSeite, error)) {
@@ -135,7 +139,7 @@ int runPassages(QStringList args)
             { QStringLiteral("build"), band->GetDataBuild() }, { QStringLiteral("passages"), passages } });
     else
         Print(lines);
-    return 0;
+    return readInPart ? 1 : 0;
 }
 
 int runMark(QStringList args)

@@ -1,5 +1,6 @@
 // folianto-cli print: screen pages of a volume, several to a sheet, into a
 // PDF file through the same print job the print window uses.
+#include "app/SafeFileWriter.h"
 #include "cli/Command.h"
 #include "cli/OpenVolume.h"
 #include "printing/PrintJob.h"
@@ -72,7 +73,7 @@ int runPrint(QStringList args)
         PrintError(PrintCheckMessage(check) + QLatin1Char('\n'));
         return 1;
     }
-    if (job.Print(writer) != PrintJob::Result::Done || !file.commit()) {
+    if (job.Print(writer) != PrintJob::Result::Done || !CommitCompletely(file)) {
         file.cancelWriting();
         PrintError(QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden: %1\n").arg(args.at(2)));
         return 1;

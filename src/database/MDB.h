@@ -49,6 +49,10 @@ public:
 
     // Adds the file's records to those in the table; false when nothing was read.
     bool LoadFromFile();
+    // After LoadFromFile: the byte offset at which the last load had to stop
+    // although the file went on (a NUL byte inside it), or -1. A table loaded
+    // from such a file must not be saved over it unasked.
+    qsizetype LoadStoppedAt() const { return m_loadStoppedAt; }
     // False when cancelled or not written completely; the previous file then
     // stays as it was and `Modified` stays set.
     bool SaveToFile(bool sorted);
@@ -145,6 +149,10 @@ private:
     int m_updateLock = 0;
     int m_changeCount = 0;
     bool m_modified = false;
+    qsizetype m_loadStoppedAt = -1;
+    // The backup of an interrupted save that the last load read because the
+    // file itself was missing; a complete save of the file makes it obsolete.
+    QString m_backupRead;
     QString m_lastError;
     QByteArrayList m_header;
 };

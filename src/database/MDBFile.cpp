@@ -1,7 +1,9 @@
 #include "database/MDBFile.h"
 
+#include "app/RegularFile.h"
+#include "app/SafeFileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace folianto {
@@ -35,25 +37,43 @@ bool MDBFile::OpenRead(const QString& fileName, int mode)
     m_data.clear();
     m_pos = 0;
     m_staleBackup = false;
+    m_readFromBackup = false;
+    m_cutAtNul = -1;
     // A backup is left when a save by an older program was interrupted. It
     // stands in for a file that is missing; beside an existing file it is not
     // used (which of the two is complete cannot be told) and stays for the user.
+    QString source = fileName;
     const QString backup = BackupName(fileName);
     if (QFile::exists(backup)) {
-        if (QFile::exists(fileName))
+        if (QFile::exists(fileName)) {
             m_staleBackup = true;
-        else
-            QFile::rename(backup, fileName);
+        } else {
+            source = backup;
+            m_readFromBackup = true;
+        }
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file(source);
+    if (!OpenRegularFile(file))
         return false;
     m_data = file.readAll();
+    const bool complete = file.error() == QFileDevice::NoError && m_data.size() == file.size();
     file.close();
+    if (!complete) {
+        m_data.clear();
+        return false;
+    }
     if (mode == FileModeTabsScrambled || mode == FileModeQuotedScrambled)
         Scramble(m_data);
-    if (const qsizetype nul = m_data.indexOf('\0'); nul >= 0)
+    if (const qsizetype nul = m_data.indexOf('\0'); nul >= 0) {
+        // Trailing NULs hide nothing; data after a NUL is lost to this read.
+        for (qsizetype i = nul; i < m_data.size(); ++i) {
+            if (m_data[i] != '\0') {
+                m_cutAtNul = nul;
+                break;
+            }
+        }
         m_data.truncate(nul);
+    }
 
     if (m_data.startsWith("$$")) {
         qsizetype end = 2;
@@ -105,9 +125,8 @@ bool MDBFile::OpenWrite(const QString& fileName, int mode)
     if (mode != FileModeTabs)
         return false;
     m_mode = mode;
-    m_writeFailed = false;
-    m_out = std::make_unique<QSaveFile>(fileName);
-    if (!m_out->open(QIODevice::WriteOnly)) {
+    m_out = std::make_unique<SafeFileWriter>(fileName);
+    if (!m_out->Open()) {
         m_out.reset();
         return false;
     }
@@ -117,17 +136,12 @@ bool MDBFile::OpenWrite(const QString& fileName, int mode)
         if (eq >= 0 && eq + 1 < entry.size())
             line += entry + '$';
     }
-    line += "\r\n";
-    return WriteLine(QByteArrayView(line).chopped(2));
+    return WriteLine(line);
 }
 
 bool MDBFile::WriteLine(QByteArrayView text)
 {
-    if (!m_out || m_writeFailed)
-        return false;
-    if (m_out->write(text.data(), text.size()) != text.size() || m_out->write("\r\n", 2) != 2)
-        m_writeFailed = true;
-    return !m_writeFailed;
+    return m_out && m_out->Write(text) && m_out->Write("\r\n");
 }
 
 bool MDBFile::Close()
@@ -136,10 +150,7 @@ bool MDBFile::Close()
     m_pos = 0;
     if (!m_out)
         return true;
-    bool ok = false;
-    if (m_writeFailed)
-        m_out->cancelWriting();
-    ok = m_out->commit() && !m_writeFailed;
+    const bool ok = m_out->Commit();
     m_out.reset();
     return ok;
 }
@@ -147,8 +158,7 @@ bool MDBFile::Close()
 void MDBFile::Cancel()
 {
     if (m_out) {
-        m_out->cancelWriting();
-        m_out->commit();
+        m_out->Cancel();
         m_out.reset();
     }
 }

@@ -5,9 +5,9 @@
 #include <QString>
 #include <memory>
 
-class QSaveFile;
-
 namespace folianto {
+
+class SafeFileWriter;
 
 // Line modes of database files: 0 tab-separated, 1 tab-separated scrambled,
 // 3 quoted ";"-separated, 4 quoted scrambled. Only mode 0 is written.
@@ -17,7 +17,12 @@ enum MDBFileMode { FileModeTabs = 0, FileModeTabsScrambled = 1, FileModeQuoted =
 // "$$name=value$...$" and one line per record.
 //
 // Writing goes to a temporary file that replaces the old one only when every
-// line was written, so a failed or cancelled save leaves the old file as it was.
+// line reached the disk, so a failed or cancelled save leaves the old file as
+// it was.
+//
+// Reading tells whether the whole file was read: the data ends at a NUL
+// byte, so a stray NUL inside a file would silently hide every line after
+// it, and a table saved after such a load would lose them for good.
 class MDBFile {
 public:
     MDBFile();
@@ -25,6 +30,9 @@ public:
     MDBFile(const MDBFile&) = delete;
     MDBFile& operator=(const MDBFile&) = delete;
 
+    // Reads the file into memory. When only a backup of an interrupted save is
+    // there, the backup is read in its place; nothing is renamed or written
+    // here, so reading never changes the user's files.
     bool OpenRead(const QString& fileName, int mode);
     bool OpenWrite(const QString& fileName, int mode);
     // The next record line with a leading TAB, or a lone TAB at the end.
@@ -39,6 +47,12 @@ public:
     // Set by OpenRead when a backup of an older program lay beside a file
     // that exists too: the backup is then left alone and not used.
     bool StaleBackupFound() const { return m_staleBackup; }
+    // Set by OpenRead when the data came from the backup because the file
+    // itself was missing: the next complete save takes the backup's place.
+    bool ReadFromBackup() const { return m_readFromBackup; }
+    // The byte offset of a NUL byte followed by more data, or -1: the lines
+    // after it were not read.
+    qsizetype CutAtNul() const { return m_cutAtNul; }
     static QString BackupName(const QString& fileName);
 
     // Header lists are "name=value" lines, kept sorted without regard to case.
@@ -55,9 +69,10 @@ private:
     QByteArray m_data;
     qsizetype m_pos = 0;
     QByteArrayList m_header;
-    std::unique_ptr<QSaveFile> m_out;
-    bool m_writeFailed = false;
+    std::unique_ptr<SafeFileWriter> m_out;
     bool m_staleBackup = false;
+    bool m_readFromBackup = false;
+    qsizetype m_cutAtNul = -1;
 };
 
 }

@@ -4,6 +4,8 @@
 #include "app/Lookup.h"
 #include "database/MDBFile.h"
 
+#include <QFile>
+
 namespace folianto {
 
 bool MDB::LoadFromFile()
@@ -14,8 +16,13 @@ bool MDB::LoadFromFile()
     bool read = false;
     BeginUpdate();
     MDBFile file;
+    m_loadStoppedAt = -1;
+    m_backupRead.clear();
     if (file.OpenRead(m_fileName, m_fileMode)) {
         read = true;
+        m_loadStoppedAt = file.CutAtNul();
+        if (file.ReadFromBackup())
+            m_backupRead = MDBFile::BackupName(m_fileName);
         if (file.StaleBackupFound())
             m_lastError = Lookup("sicherung_nicht_verwendet",
                                  "Neben der Datei %1 liegt eine Sicherungskopie (\".Temp\") eines unterbrochenen "
@@ -98,8 +105,13 @@ bool MDB::SaveToFile(bool sorted)
     ReportProgress(0, Count() - 1, 1, Count() - 1);
     // Only a complete save makes the table unmodified: after a failed one the
     // user's changes are still only in memory.
-    if (ok)
+    if (ok) {
         m_modified = false;
+        if (!m_backupRead.isEmpty() && m_backupRead == MDBFile::BackupName(m_fileName)) {
+            QFile::remove(m_backupRead);
+            m_backupRead.clear();
+        }
+    }
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "search/Lemmata.h"
 
 #include "app/Cp1252.h"
+#include "app/RegularFile.h"
 #include "app/TextRules.h"
 
 #include <QFile>
@@ -161,7 +162,7 @@ bool Lemmata::Load()
     QFile file(m_fileName);
     const QFileInfo info(m_fileName);
     if (GroupCount() == 0 || m_kind == RegisterKind::NotLoaded || m_fileName.isEmpty() || !info.isFile()
-        || info.size() == 0 || info.size() > MaxRegisterFileSize || !file.open(QIODevice::ReadOnly)) {
+        || info.size() == 0 || info.size() > MaxRegisterFileSize || !OpenRegularFile(file)) {
         m_state = NotAvailable;
         return false;
     }

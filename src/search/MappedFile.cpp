@@ -1,5 +1,7 @@
 #include "search/MappedFile.h"
 
+#include "app/RegularFile.h"
+
 #include <QFileInfo>
 
 namespace folianto {
@@ -9,7 +11,7 @@ std::optional<MappedFile> MappedFile::Open(const QString& path)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return std::nullopt;
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(*file))
         return std::nullopt;
     MappedFile mapped;
     const qint64 size = file->size();

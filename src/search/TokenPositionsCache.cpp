@@ -3,13 +3,14 @@
 // the four lists as they are held in memory; everything in it is checked on
 // loading, and a file that fails is simply not used (the positions are built
 // again): the cache can cost time, never a result.
+#include "app/RegularFile.h"
+#include "app/SafeFileWriter.h"
 #include "search/TokenPositions.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -65,11 +66,11 @@ bool TokenPositions::Save(const QString& path, QByteArrayView key) const
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    SafeFileWriter file(path);
+    if (!file.Open())
         return false;
     const auto write = [&](const void* data, std::size_t bytes) {
-        return file.write(static_cast<const char*>(data), static_cast<qint64>(bytes)) == static_cast<qint64>(bytes);
+        return file.Write(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(bytes)));
     };
     const auto writeList = [&](const std::vector<std::uint32_t>& list) {
         return write(list.data(), list.size() * sizeof(std::uint32_t));
@@ -77,14 +78,14 @@ bool TokenPositions::Save(const QString& path, QByteArrayView key) const
     if (!write(&header, sizeof header) || !writeList(m_ids) || !writeList(m_starts) || !writeList(m_words)
         || !writeList(m_markers))
         return false;
-    return file.commit();
+    return file.Commit();
 }
 
 std::unique_ptr<TokenPositions> TokenPositions::Load(
     const QString& path, QByteArrayView key, int tokenCount, int slotCount)
 {
     QFile file(path);
-    if (tokenCount < 0 || slotCount < 0 || !file.open(QIODevice::ReadOnly))
+    if (tokenCount < 0 || slotCount < 0 || !OpenRegularFile(file))
         return nullptr;
     Header header {};
     if (file.read(reinterpret_cast<char*>(&header), sizeof header) != static_cast<qint64>(sizeof header))

@@ -1,6 +1,7 @@
 #include "update/QuillonUpdate.h"
 
 #include "app/Lookup.h"
+#include "app/SafeFileWriter.h"
 #include "app/Util.h"
 #include "update/ControlFile.h"
 
@@ -9,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSslConfiguration>
 
 #include <utility>
@@ -50,9 +50,7 @@ void keepLocalCopy(const QString& path, const QByteArray& text)
     if (path.isEmpty())
         return;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size())
-        file.commit();
+    SaveFileSafely(path, text);
 }
 
 }

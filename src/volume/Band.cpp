@@ -1,27 +1,28 @@
 #include "volume/Band.h"
 
-#include "app/BandUserData.h"
-#include "app/CDRoots.h"
-#include "app/Globals.h"
 #include "annotations/ConvPos.h"
 #include "annotations/Marker.h"
 #include "annotations/PassageVolume.h"
 #include "annotations/Stellen.h"
+#include "app/BandUserData.h"
+#include "app/CDRoots.h"
+#include "app/Globals.h"
 #include "app/Paths.h"
+#include "app/RegularFile.h"
 #include "app/Util.h"
 #include "display/PageQueries.h"
 #include "search/Fundstellen.h"
 #include "search/Index.h"
-#include "search/Lemmata.h"
 #include "search/IndexFileSource.h"
+#include "search/Lemmata.h"
 #include "volume/Baende.h"
 #include "volume/HTMLStream.h"
 #include "volume/ImageLibrary.h"
 #include "volume/Inhalt.h"
-#include "volume/SeitenStream.h"
-#include "volume/Unicode.h"
 #include "volume/Links.h"
+#include "volume/SeitenStream.h"
 #include "volume/Sigels.h"
+#include "volume/Unicode.h"
 #include "volume/VolumeInfo.h"
 
 #include <QDir>
@@ -110,7 +111,7 @@ void Band::LoadInfo()
     m_registerGroups.clear();
     if (const std::optional<QString> infoPath = m_folder.find(u"Data/Tessaro.txt")) {
         QFile file(*infoPath);
-        if (QFileInfo(*infoPath).isFile() && file.open(QIODevice::ReadOnly) && file.size() <= MaxInfoFileSize) {
+        if (QFileInfo(*infoPath).isFile() && OpenRegularFile(file) && file.size() <= MaxInfoFileSize) {
             const VolumeInfo info = VolumeInfo::Parse(file.readAll(), [this](int number) {
                 const Edition* row = m_catalogue.byMajor(number);
                 return row ? row->imagePreview : true;

@@ -1,6 +1,7 @@
 #include "volume/Catalogue.h"
 
 #include "app/Cp1252.h"
+#include "app/RegularFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -96,7 +97,7 @@ const Catalogue& Catalogue::Builtin()
     static const Catalogue catalogue = [] {
         initCatalogueResource();
         QFile file(QStringLiteral(":/data/catalogue.json"));
-        if (!file.open(QIODevice::ReadOnly))
+        if (!OpenRegularFile(file))
             return Catalogue();
         return FromJson(file.readAll()).value_or(Catalogue());
     }();

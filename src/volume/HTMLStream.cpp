@@ -1,6 +1,7 @@
 #include "volume/HTMLStream.h"
 
 #include "app/Cp1252.h"
+#include "app/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ void HTMLStream::OpenIndex()
     if (!path || !QFileInfo(*path).isFile())
         return;
     QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxIndexSize)
+    if (!OpenRegularFile(file) || file.size() > MaxIndexSize)
         return;
     OpenIndexBytes(file.readAll());
 }
@@ -92,7 +93,7 @@ QByteArray HTMLStream::ReadHtml(const QByteArray& name) const
     if (!path)
         return {};
     QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly) || it->offset > file.size() || it->length > file.size() - it->offset
+    if (!OpenRegularFile(file) || it->offset > file.size() || it->length > file.size() - it->offset
         || !file.seek(it->offset))
         return {};
     QByteArray text = file.read(it->length);
@@ -106,7 +107,7 @@ QByteArray HTMLStream::Page(const QByteArray& name) const
     if (const std::optional<QString> path = m_volume.findDataName(u"Html", FromCp1252(name));
         path && QFileInfo(*path).isFile()) {
         QFile file(*path);
-        if (file.open(QIODevice::ReadOnly) && file.size() <= MaxIndexSize)
+        if (OpenRegularFile(file) && file.size() <= MaxIndexSize)
             return file.readAll();
     }
     return ReadHtml(name);

@@ -2,6 +2,7 @@
 
 #include "app/Cp1252.h"
 #include "app/DataCD.h"
+#include "app/RegularFile.h"
 #include "search/Fundstellen.h"
 #include "search/WordList.h"
 
@@ -121,7 +122,7 @@ bool ImageLibrary::Open(const QString& relativePath)
     if (!path || !QFileInfo(*path).isFile())
         return false;
     auto file = std::make_unique<QFile>(*path);
-    if (!file->open(QIODevice::ReadOnly) || !readHeader(*file)) {
+    if (!OpenRegularFile(*file) || !readHeader(*file)) {
         m_entries.clear();
         m_byName.clear();
         m_version = m_version <= LastLooseVersion ? m_version : LooseVersion;
@@ -176,7 +177,7 @@ QByteArray ImageLibrary::readAt(qint64 offset, qint64 length)
         if (!WaitForDataCD(*m_environment.prompts, m_environment.volumeNumber, dataFolder))
             break;
         auto file = std::make_unique<QFile>(m_path);
-        if (!file->open(QIODevice::ReadOnly) || file->size() != m_fileSize)
+        if (!OpenRegularFile(*file) || file->size() != m_fileSize)
             break;
         m_file = std::move(file);
     }
@@ -227,7 +228,7 @@ ImageLibrary::Picture ImageLibrary::LoadData(const QByteArray& name, int resolut
     resolution = std::clamp(resolution, 1, Resolutions);
     auto readFile = [&picture](const QString& path) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
+        if (OpenRegularFile(file))
             picture.data = file.readAll();
         picture.status = picture.data.isEmpty() ? Status::Undecodable : Status::Loaded;
     };

@@ -1,5 +1,6 @@
 #include "volume/Inhalt.h"
 
+#include "app/RegularFile.h"
 #include "search/Fundstellen.h"
 #include "volume/Unicode.h"
 
@@ -25,7 +26,7 @@ std::optional<QByteArray> readWhole(const std::optional<QString>& path)
     if (!path || !QFileInfo(*path).isFile())
         return std::nullopt;
     QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+    if (!OpenRegularFile(file) || file.size() > MaxFileSize)
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (bytes.size() != file.size())

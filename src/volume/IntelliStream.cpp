@@ -1,5 +1,7 @@
 #include "volume/IntelliStream.h"
 
+#include "app/RegularFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
@@ -10,7 +12,7 @@ std::unique_ptr<IntelliStream> IntelliStream::OpenFile(const QString& path)
 {
     auto file = std::make_unique<QFile>(path);
     // Pages are read at random places: Qt's read-ahead buffer would only copy more.
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!OpenRegularFile(*file, QIODevice::Unbuffered))
         return nullptr;
     return std::make_unique<IntelliStream>(std::move(file));
 }

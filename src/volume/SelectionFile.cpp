@@ -1,11 +1,12 @@
 #include "volume/SelectionFile.h"
 
 #include "app/Lookup.h"
+#include "app/RegularFile.h"
+#include "app/SafeFileWriter.h"
 #include "volume/InhaltMarks.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -68,19 +69,13 @@ bool Parse(QByteArrayView bytes, int major, int minor, InhaltMarks& marks)
 
 bool Save(const QString& path, int major, int minor, const InhaltMarks& marks)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = Format(major, minor, marks);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return SaveFileSafely(path, Format(major, minor, marks));
 }
 
 bool Load(const QString& path, int major, int minor, InhaltMarks& marks)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+    if (!QFileInfo(path).isFile() || !OpenRegularFile(file) || file.size() > MaxFileSize)
         return false;
     return Parse(file.readAll(), major, minor, marks);
 }

@@ -1,6 +1,7 @@
 #include "volume/Sigels.h"
 
 #include "app/Cp1252.h"
+#include "app/RegularFile.h"
 #include "volume/Links.h"
 #include "volume/VolumeFolder.h"
 
@@ -65,7 +66,7 @@ bool Sigels::loadBinary(const QString& path)
 bool Sigels::loadPlain(const QString& path)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !OpenRegularFile(file))
         return false;
     QList<QByteArray> lines = file.readAll().split('\n');
     std::vector<Siglum> sigla;

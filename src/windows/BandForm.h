@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations/RecoveryStore.h"
 #include "app/HelpTopics.h"
 
 #include <QMainWindow>
@@ -104,6 +105,12 @@ public:
     // A panel with unsaved work (notes, topics): `mayClose` asks before the
     // window closes (false keeps it open), `release` runs once it closes.
     void AddCloseGuard(std::function<bool()> mayClose, std::function<void()> release);
+    // The marks, notes and topic definition not yet saved, with the marks
+    // copied into the store; an empty result when everything is saved.
+    UnsavedWork CollectUnsavedWork(RecoveryStore& store);
+    // Puts work kept from a session that did not end normally back, as
+    // unsaved changes of the files it belonged to.
+    void RestoreUnsavedWork(const UnsavedWork& work);
     // The pages visited ("Im Verlauf zurück"/"Im Verlauf vor"); none before the first show.
     History* NavigationHistory() const { return m_history.get(); }
     // Records the page shown now, as the history's timer does (tests).

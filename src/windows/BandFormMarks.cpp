@@ -41,6 +41,11 @@ void BandForm::SetMarksFrame(StellenFrame* frame)
                 m_markerFile = std::make_unique<MarkerFile>(fileName);
             m_markerFile->Adopt(fileName);
         });
+    if (frame)
+        connect(frame, &StellenFrame::markerFileReadInPart, this, [this](const QString& fileName) {
+            // Not loaded: the automatic save writes beside the file, never over it.
+            m_markerFile = std::make_unique<MarkerFile>(fileName);
+        });
 }
 
 bool BandForm::saveMarks()

@@ -3,6 +3,7 @@
 #include "app/Cp1252.h"
 #include "app/Globals.h"
 #include "app/Paths.h"
+#include "app/RegularFile.h"
 #include "app/Shell.h"
 #include "app/Util.h"
 #include "volume/Band.h"
@@ -180,7 +181,7 @@ QByteArray HTMLForm::pageBytes(const QString& pageName, bool& found) const
         return {};
     if (const std::optional<QString> file = FileBeside(pageName); file && QFileInfo(*file).isFile()) {
         QFile input(*file);
-        if (input.open(QIODevice::ReadOnly) && input.size() <= MaxResourceSize) {
+        if (OpenRegularFile(input) && input.size() <= MaxResourceSize) {
             found = true;
             return input.readAll();
         }
@@ -261,7 +262,7 @@ QVariant HTMLForm::loadResource(int type, const QUrl& name)
     if (!file)
         return {};
     QFile input(*file);
-    if (!input.open(QIODevice::ReadOnly) || input.size() > MaxResourceSize)
+    if (!OpenRegularFile(input) || input.size() > MaxResourceSize)
         return {};
     const QByteArray bytes = input.readAll();
     if (type == QTextDocument::ImageResource)

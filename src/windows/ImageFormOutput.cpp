@@ -1,5 +1,6 @@
 // What a picture window hands on: save as, copy, print (to a printer or, when
 // there is none, to PDF) and the external image editor.
+#include "app/SafeFileWriter.h"
 #include "windows/ImageForm.h"
 
 #include "app/Cp1252.h"
@@ -86,7 +87,7 @@ void ImageForm::SaveAs()
         QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
         ok = writer.write(m_image);
     }
-    ok = ok && file.commit();
+    ok = ok && CommitCompletely(file);
     if (!ok && m_request.context.prompts)
         m_request.context.prompts->ShowProblem(
             QStringLiteral("Die Datei %1 konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(path)));
@@ -162,7 +163,7 @@ void ImageForm::EditInEditor()
     const QTemporaryDir& temp = privateTemp();
     const QString path = temp.isValid() ? EditorFileName(temp.path(), m_name) : QString();
     QSaveFile file(path);
-    const bool written = !path.isEmpty() && file.open(QIODevice::WriteOnly) && m_image.save(&file, "BMP") && file.commit();
+    const bool written = !path.isEmpty() && file.open(QIODevice::WriteOnly) && m_image.save(&file, "BMP") && CommitCompletely(file);
     if (!written) {
         if (prompts)
             prompts->ShowProblem(QStringLiteral("Die temporäre Bilddatei konnte nicht erstellt werden."));

@@ -78,6 +78,13 @@ void NotizenFrame::SetFilePickers(FilePicker open, FilePicker save)
     m_pickSave = std::move(save);
 }
 
+void NotizenFrame::RestoreUnsaved(const QString& fileName, const QString& text)
+{
+    m_fileName = fileName;
+    m_editor->setPlainText(text);
+    m_editor->document()->setModified(true);
+}
+
 bool NotizenFrame::IsModified() const
 {
     // Text typed and deleted again leaves nothing to lose.

@@ -44,6 +44,9 @@ public:
     QMenu* popupMenu() const { return m_popup; }
     const QString& NotesFileName() const { return m_fileName; }
     bool IsModified() const;
+    // Text kept from a session that did not end normally: shown as unsaved
+    // work of the file it belonged to.
+    void RestoreUnsaved(const QString& fileName, const QString& text);
     void SetFilePickers(FilePicker open, FilePicker save);
 
 private:

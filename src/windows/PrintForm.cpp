@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/Lookup.h"
 #include "app/Prompts.h"
+#include "app/SafeFileWriter.h"
 #include "volume/Band.h"
 #include "windows/FileDialogs.h"
 #include "windows/PrintLayoutForm.h"
@@ -242,7 +243,7 @@ bool PrintForm::SavePdfTo(const QString& fileName)
                 "pdf_nicht_schreibbar", QStringLiteral("Die Datei %1 kann nicht geschrieben werden."), fileName));
         return false;
     }
-    if (!file.commit()) {
+    if (!CommitCompletely(file)) {
         m_prompts.ShowProblem(
             LookupFormat("pdf_nicht_schreibbar", QStringLiteral("Die Datei %1 kann nicht geschrieben werden."), fileName));
         return false;

@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "app/Lookup.h"
 #include "app/Prompts.h"
+#include "app/SafeFileWriter.h"
 #include "app/Util.h"
 #include "database/Record.h"
 #include "volume/Band.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -233,6 +233,17 @@ bool StellenFrame::LoadPassageFileFrom(QString fileName)
     WaitCursor wait;
     table->Clear();
     const PassageLoadResult result = table->LoadPassages(fileName, true, m_prompts);
+    if (result.status == PassageLoad::Incomplete) {
+        // The readable part is shown (the message has been given), but the
+        // file is not adopted: an automatic save must not cut it down.
+        table->SetModified(false);
+        if (m_kind == Stellen::MarkKind) {
+            RebuildMarks();
+            emit markerFileReadInPart(fileName);
+        }
+        emit passagesChanged(StellenGrid::PassagesDeleted);
+        return false;
+    }
     if (result.status != PassageLoad::Loaded) {
         table->BeginUpdate();
         for (std::unique_ptr<Record>& record : kept)
@@ -266,7 +277,9 @@ bool StellenFrame::SavePassageFileAs()
     bool saved = false;
     {
         WaitCursor wait;
-        saved = table->SavePassages(fileName, -1);
+        // The file the user chose to replace stays as ".bak": it may be one
+        // that was read only in part.
+        saved = KeepBackupCopy(fileName) && table->SavePassages(fileName, -1);
     }
     if (!saved) {
         m_prompts.ShowProblem(LookupFormat("datei_nicht_gespeichert",
@@ -275,6 +288,13 @@ bool StellenFrame::SavePassageFileAs()
     }
     rememberFile(fileName);
     return true;
+}
+
+void StellenFrame::ShowTableAgain()
+{
+    if (m_kind == Stellen::MarkKind)
+        RebuildMarks();
+    emit passagesChanged(StellenGrid::PassagesDeleted);
 }
 
 void StellenFrame::RebuildMarks()
@@ -326,9 +346,8 @@ void StellenFrame::ExportRows(bool selectedOnly, bool markdown)
     if (!PickFileToSave(Lookup("stellen_exportieren_titel", QStringLiteral("Stellen exportieren")), filter,
             markdown ? QStringLiteral("md") : QStringLiteral("csv"), fileName, QFileInfo(fileName).absolutePath()))
         return;
-    QSaveFile file(fileName);
     const QByteArray bytes = markdown ? PassagesAsMarkdown(*table, rows) : PassagesAsCsv(*table, rows);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!SaveFileSafely(fileName, bytes))
         m_prompts.ShowProblem(LookupFormat("datei_nicht_gespeichert",
             QStringLiteral("Die Datei %1 konnte nicht gespeichert werden."), fileName));
 }

@@ -36,6 +36,9 @@ public:
     // the save failed (the list then stays Modified).
     bool SavePassageFileAs();
     void RebuildMarks();
+    // After the table was filled from outside (restored work): marks and
+    // list follow it.
+    void ShowTableAgain();
     // The comment dialog of the marked passage with exactly this page and range.
     void EditPassageAt(int page, int firstAtom, int lastAtom);
     // Save dialogs never offer the old format: this program writes only the current one.
@@ -50,6 +53,9 @@ signals:
     void passagesChanged(int code);
     // The marks list was loaded from or saved as this file.
     void markerFileChosen(const QString& fileName);
+    // A damaged marks file was loaded as far as it could be read: its marks
+    // are shown, but it must never be the target of an automatic save.
+    void markerFileReadInPart(const QString& fileName);
 
 private:
     void rowSelected(Record* record);

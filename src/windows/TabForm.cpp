@@ -1,6 +1,7 @@
 #include "windows/TabForm.h"
 
 #include "app/Cp1252.h"
+#include "app/RegularFile.h"
 #include "volume/VolumeFolder.h"
 
 #include <QApplication>
@@ -158,7 +159,7 @@ bool TabForm::event(QEvent* event)
 TabForm* ShowTableFile(QWidget* owner, const QString& path)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !OpenRegularFile(file))
         return nullptr;
     const TableFileText text = SplitTableFile(splitLines(FromCp1252(file.read(MaxTableBytes))));
     auto* form = new TabForm(path, text, owner);

@@ -225,6 +225,14 @@ void ThemenFrame::LoadTopic()
     m_globals.SetThemesPath(info.absolutePath() + QLatin1Char('/'));
 }
 
+void ThemenFrame::RestoreUnsaved(const QString& fileName, const QString& text)
+{
+    if (!fileName.isEmpty())
+        m_topicName = QFileInfo(fileName).completeBaseName();
+    m_editor->setPlainText(text);
+    m_editor->document()->setModified(true);
+}
+
 bool ThemenFrame::SaveTopic()
 {
     QString fileName = proposedFile();

@@ -46,6 +46,11 @@ public:
 
     bool Busy() const { return m_busy; }
     bool IsModified() const;
+    // The file the topic definition is saved to by default.
+    QString TopicFile() const { return proposedFile(); }
+    // A definition kept from a session that did not end normally: shown as
+    // unsaved work of the file it belonged to.
+    void RestoreUnsaved(const QString& fileName, const QString& text);
     const QString& TopicName() const { return m_topicName; }
     StellenFrame* Passages() const { return m_passages; }
     NavBar* navBar() const { return m_navBar; }

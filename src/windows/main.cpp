@@ -1,4 +1,5 @@
 #include "Version.h"
+#include "annotations/RecoveryStore.h"
 #include "app/AppCore.h"
 #include "app/InstanceChannel.h"
 #include "app/SingleInstance.h"
@@ -7,6 +8,7 @@
 #include "search/IndexFileSource.h"
 #include "windows/LibForm.h"
 #include "windows/OpenUserFiles.h"
+#include "windows/RecoveryKeeper.h"
 #include "windows/Startup.h"
 
 #include <QApplication>
@@ -38,6 +40,14 @@ const char* const Usage = "Aufruf: folianto [DATEI ...]\n"
                           "\n"
                           "Umgebung: FOLIANTO_CONFIG nennt eine eigene Einstellungsdatei,\n"
                           "FOLIANTO_CD_ROOTS (durch \":\" getrennt) Ordner, die als CD-ROM gelten.\n";
+
+// How often unsaved work is copied aside; FOLIANTO_RECOVERY_MS shortens it
+// for the tests that kill the program.
+const int RecoveryIntervalMs = [] {
+    bool ok = false;
+    const int configured = qEnvironmentVariableIntValue("FOLIANTO_RECOVERY_MS", &ok);
+    return ok && configured > 0 ? configured : 30000;
+}();
 
 bool hasDisplay()
 {
@@ -160,10 +170,18 @@ int main(int argc, char** argv)
     if (!library.window)
         return 0;
     library.window->show();
+    // Unsaved marks, notes and topics are copied aside every half minute; a
+    // start that finds copies follows a session that did not end normally.
+    RecoveryStore recovery(RecoveryStore::DefaultFolder(settingsFile));
+    OfferRecovery(*library.window, *library.baende, recovery, AskRestoreInBox(library.window.get()));
+    RecoveryKeeper keeper(recovery, RecoveryIntervalMs);
+    keeper.Tick();
     started = &library;
     if (!waitingFiles.isEmpty())
         OpenUserFiles(*library.window, *library.baende, *library.prompts, std::exchange(waitingFiles, {}));
     const int result = app.exec();
     started = nullptr;
+    // A normal end: every window asked about its unsaved work before it closed.
+    recovery.RemoveAll();
     return result;
 }

@@ -172,3 +172,28 @@ TEST(PassageRows, CsvAndMarkdownExport)
     const QString markdown = QString::fromUtf8(PassagesAsMarkdown(marks, rows));
     EXPECT_TRUE(markdown.startsWith(QStringLiteral("- **Seite 12** — Köln, Stadt (grün)\n  > Text\n"))) << markdown.toStdString();
 }
+
+// A marks file with a stray NUL byte: the marks before it are shown and the
+// user is told; the automatic save writes beside the file, never over it.
+TEST(MarkerFile, AFileReadOnlyInPartIsToldAndNeverOverwritten)
+{
+    QTemporaryDir dir;
+    FakeVolume volume;
+    const QString path = dir.filePath(QStringLiteral("Stellen.tq05"));
+    QByteArray damaged = "$$band=5$build=300000$sort=_main$\r\n1\t\t\t\t\trot\t\t\ta\t\t1\t1\r\n";
+    damaged += '\0';
+    damaged += "2\t\t\t\t\tblau\t\t\tb\t\t1\t1\r\n";
+    ASSERT_TRUE(WriteBytes(path, damaged));
+    Window window(volume);
+    MarkerFile file(path);
+    EXPECT_EQ(file.AutoLoad(window.table, window.marker, window.prompts), PassageLoad::Incomplete);
+    EXPECT_EQ(window.table.Count(), 1);
+    ASSERT_EQ(window.prompts.shown.size(), 1);
+    EXPECT_TRUE(window.prompts.shown.first().contains(QStringLiteral("beschädigt")));
+    EXPECT_FALSE(window.table.Modified());
+    EXPECT_FALSE(file.MayOverwrite());
+    window.mark(3, 1, 1, "gelb");
+    EXPECT_EQ(file.AutoSave(window.table, window.prompts), MarkerFile::Saved::SavedElsewhere);
+    EXPECT_EQ(ReadBytes(path), damaged);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
+}

@@ -33,7 +33,8 @@ TEST(PassageFileRobustness, DamagedFilesLoadCleanly)
         table.SetBand(&volume);
         ScriptedPrompts prompts;
         const PassageLoadResult result = table.LoadPassages(path, false, prompts);
-        if (result.status != PassageLoad::Loaded) {
+        // A file cut short by a NUL keeps the passages before it.
+        if (result.status != PassageLoad::Loaded && result.status != PassageLoad::Incomplete) {
             ASSERT_EQ(table.Count(), 0);
             return;
         }

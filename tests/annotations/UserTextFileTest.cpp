@@ -91,3 +91,23 @@ TEST(UserTextFile, FailuresGiveNothingAndKeepTheOldFile)
     EXPECT_FALSE(WriteUserTextLines(blocker + QStringLiteral("/x.txt"), { QStringLiteral("neu") }));
     EXPECT_EQ(readFile(blocker), QByteArray("alt"));
 }
+
+// A file marked as UTF-8 whose bytes are not UTF-8 would come back with
+// replacement characters, and the next save would write those in place of
+// the bytes that were there: it is refused as a whole.
+TEST(UserTextFile, AFileMarkedUtf8ThatIsNotIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notizen.txt"));
+    const QByteArray cases[] = {
+        QByteArray("\xEF\xBB\xBF" "B\xE4ume\r\n"),   // a Windows-1252 byte after the mark
+        QByteArray("\xEF\xBB\xBF" "Stra\xC3"),        // a character cut at the end
+        QByteArray("\xEF\xBB\xBF" "\xED\xA0\x80x"),   // a lone surrogate
+    };
+    for (const QByteArray& bytes : cases) {
+        ASSERT_TRUE(writeFile(path, bytes));
+        EXPECT_FALSE(ReadUserTextLines(path).has_value()) << bytes.toHex().toStdString();
+    }
+    ASSERT_TRUE(writeFile(path, QByteArray("\xEF\xBB\xBF" "B\xC3\xA4ume\r\n")));
+    EXPECT_EQ(ReadUserTextLines(path), QStringList { QStringLiteral("Bäume") });
+}

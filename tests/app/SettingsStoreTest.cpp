@@ -2,6 +2,7 @@
 #include "app/GlobalUserData.h"
 #include "app/Globals.h"
 #include "app/TQ4Registry.h"
+#include "support/DiskFull.h"
 #include "support/TempSettings.h"
 
 #include <QFile>
@@ -196,4 +197,32 @@ TEST(SettingsStore, SuppressedMessagesAndCachedUpdateSwitches)
     EXPECT_FALSE(user.AutoUpdate());
     user.SetAutoUpdate(true);
     EXPECT_TRUE(user.AutoUpdate());
+}
+
+// A settings file that cannot be written completely (a full disk) keeps its
+// previous contents, and the store says that the save failed.
+TEST(SettingsStore, AFullDiskKeepsThePreviousFile)
+{
+    TempSettings temp;
+    const QString path = temp.settingsFile();
+    {
+        TQ4Registry registry(path);
+        registry.WriteString(QStringLiteral("User"), QStringLiteral("Alt"), QStringLiteral("bleibt"));
+        ASSERT_TRUE(registry.Flush());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        TQ4Registry registry(path);
+        folianto::testing::FileSizeLimit limit(static_cast<rlim_t>(before.size() + 20));
+        ASSERT_TRUE(limit.Active());
+        registry.WriteString(QStringLiteral("User"), QStringLiteral("Neu"), QString(2000, QLatin1Char('x')));
+        EXPECT_FALSE(registry.Flush());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        EXPECT_FALSE(QFile::exists(TQ4Registry::KeptCopyName(path)));
+    }
 }

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace folianto;
 using namespace folianto::testing;
 
@@ -200,4 +202,71 @@ TEST_F(PassageCli, FilesOfAnotherDataVersionAreConvertedOnlyWhenAsked)
     run = RunCli({ QStringLiteral("passages"), volume, path, QStringLiteral("--convert") });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(readFile(path + QStringLiteral(".alt2")), old);
+}
+
+// A stray NUL byte inside a passage file hides the passages after it from
+// the reader. Listing says so and fails; marking refuses to save the cut list
+// over the file.
+TEST_F(PassageCli, AFileWithANulByteIsReportedAndNeverCutDown)
+{
+    const QString path = file("Stellen.tq05");
+    for (int page = 2; page <= 3; ++page)
+        for (int atom = 1; atom <= 3; ++atom)
+            ASSERT_EQ(RunCli({ QStringLiteral("mark"), volume, QString::number(page), QString::number(atom),
+                          QString::number(atom), QStringLiteral("gelb"), path })
+                          .exitCode,
+                0);
+    QByteArray damaged = readFile(path);
+    const qsizetype third = damaged.indexOf("\r\n3\t");
+    ASSERT_GT(third, 0);
+    damaged[third + 2] = '\0'; // where the first passage of page 3 begins
+    ASSERT_TRUE(writeFile(path, damaged));
+
+    CliRun run = RunCli({ QStringLiteral("passages"), volume, path });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.count('\n'), 3); // the passages of page 2 before the damage
+    EXPECT_TRUE(run.err.contains("beschädigt")) << run.err.toStdString();
+
+    run = RunCli({ QStringLiteral("mark"), volume, QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("5"),
+        QStringLiteral("rot"), path });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("nicht automatisch überschrieben")) << run.err.toStdString();
+    EXPECT_EQ(readFile(path), damaged);
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList { QStringLiteral("Stellen.tq05") });
+}
+
+// Only a backup of an interrupted save is there: listing reads it and leaves
+// it as it is; the next save writes the file and the backup goes.
+TEST_F(PassageCli, ABackupIsReadWithoutWritingAndReplacedByTheNextSave)
+{
+    const QString path = file("Stellen.tq05");
+    ASSERT_EQ(RunCli({ QStringLiteral("mark"), volume, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"),
+                  QStringLiteral("gelb"), path })
+                  .exitCode,
+        0);
+    const QString backup = path + QStringLiteral(".Temp");
+    ASSERT_TRUE(QFile::rename(path, backup));
+    const QByteArray before = readFile(backup);
+
+    CliRun run = RunCli({ QStringLiteral("passages"), volume, path });
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count('\n'), 1);
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList { QStringLiteral("Stellen.tq05.Temp") });
+    EXPECT_EQ(readFile(backup), before);
+
+    run = RunCli({ QStringLiteral("mark"), volume, QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1"),
+        QStringLiteral("rot"), path });
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList { QStringLiteral("Stellen.tq05") });
+    EXPECT_EQ(RunCli({ QStringLiteral("passages"), volume, path }).out.count('\n'), 2);
+}
+
+// A FIFO in place of the passage file would block the reader for ever.
+TEST_F(PassageCli, AFifoIsRefusedAtOnce)
+{
+    const QString path = file("Stellen.tq05");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const CliRun run = RunCli({ QStringLiteral("passages"), volume, path }, 10000);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.err.isEmpty());
 }

@@ -205,8 +205,12 @@ TEST_F(MDBFileTest, BackupOfAnInterruptedSave)
     auto t = FileTable(path);
     ASSERT_TRUE(t->LoadFromFile());
     EXPECT_EQ(t->GetCellText(Seite, 0, Spalte1), "Alt");
-    EXPECT_FALSE(QFile::exists(MDBFile::BackupName(path)));
     EXPECT_TRUE(t->LastError().isEmpty());
+    // Reading writes nothing: the backup is replaced only by a complete save.
+    EXPECT_TRUE(QFile::exists(MDBFile::BackupName(path)));
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(t->SaveToFile(true));
+    EXPECT_FALSE(QFile::exists(MDBFile::BackupName(path)));
 
     // Beside an existing file a stale backup never replaces it silently.
     WriteAll(MDBFile::BackupName(path), "$$\r\n1\tVeraltet\r\n");
@@ -278,6 +282,40 @@ TEST_F(MDBFileTest, LoadReportsProgressAndCanStop)
     t->LoadFromFile();
     EXPECT_EQ(t->Count(), 512);
     EXPECT_EQ(positions, QList<int>({0, 256, 512, 512}));
+}
+
+}
+}
+
+namespace folianto {
+namespace {
+
+// The data ends at a NUL byte. Lines after one are not read, and the load
+// says where it stopped, so that nobody saves the cut table over the file;
+// NULs at the very end hide nothing.
+TEST(MDBFileNul, ALoadTellsWhereANulByteCutItShort)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("n.tq05");
+    // "@" stands for a NUL byte.
+    const struct
+    {
+        const char* bytes;
+        int records;
+        qsizetype stoppedAt;
+    } cases[] = {
+        { "$$\r\n1\tA\r\n2\tB\r\n", 2, -1 },
+        { "$$\r\n1\tA\r\n2\tB\r\n@@", 2, -1 },
+        { "$$\r\n1\tA\r\n@2\tB\r\n", 1, 9 },
+        { "$$\r\n1\tA@\r\n2\tB\r\n", 1, 7 },
+    };
+    for (const auto& c : cases) {
+        WriteAll(path, QByteArray(c.bytes).replace('@', '\0'));
+        auto t = FileTable(path);
+        ASSERT_TRUE(t->LoadFromFile());
+        EXPECT_EQ(t->Count(), c.records);
+        EXPECT_EQ(t->LoadStoppedAt(), c.stoppedAt);
+    }
 }
 
 }

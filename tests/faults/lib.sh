@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the fault suite (sourced by run.sh).
 
 # fail REASON: records why a case failed and ends it.
@@ -45,27 +46,24 @@ fill_until_free() {
   sync
 }
 
-# kill_at NTH SYSCALLS CMD...: runs CMD and kills it (SIGKILL) when it makes the
-# NTH call of any of the comma-separated SYSCALLS; prints nothing of strace.
+# kill_at NTH SYSCALL CMD...: runs CMD and kills it (SIGKILL) when it makes
+# the NTH call of SYSCALL; prints nothing of strace.
 kill_at() {
-  local nth=$1 calls=$2
+  local nth=$1 call=$2
   shift 2
-  local inject="" c
-  for c in ${calls//,/ }; do
-    inject+=" -e inject=$c:signal=KILL:when=$nth"
-  done
-  # shellcheck disable=SC2086
-  strace -f -qq -o /dev/null -e trace="$calls" $inject "$@"
+  strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$nth" "$@"
 }
 
-# count_calls SYSCALLS CMD...: how many of the calls CMD makes (for kill_at).
-count_calls() {
+# calls_made SYSCALLS CMD...: the calls of the comma-separated SYSCALLS that
+# CMD makes, in order, one "NAME NTH" line each (NTH counts that name's calls),
+# ready for kill_at.
+calls_made() {
   local calls=$1
   shift
   local log
   log=$(mktemp)
   strace -f -qq -o "$log" -e trace="$calls" "$@" >/dev/null 2>&1
-  grep -cE "^[0-9]+ +(${calls//,/|})\(" "$log" || true
+  grep -oE "^[0-9]+ +(${calls//,/|})\(" "$log" | awk '{ sub(/\(/, "", $2); n[$2]++; print $2, n[$2] }'
   rm -f "$log"
 }
 
