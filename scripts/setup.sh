@@ -7,7 +7,8 @@
 # librsvg2-bin renders the icon, libgtk-3-bin's gtk-launch starts the menu entry;
 # poppler-utils reads printed PDF files back in the printing tests;
 # libqt6svg6 draws the tool bar's icons;
-# strace kills the programs at chosen system calls in the fault suite.)
+# strace kills the programs at chosen system calls in the fault suite;
+# openbox, xdotool and x11-utils run the walks of the windows under Xvfb.)
 set -euo pipefail
 
 packages=(
@@ -23,6 +24,7 @@ packages=(
   desktop-file-utils appstream librsvg2-bin libgtk-3-bin man-db libxml2-utils file shared-mime-info
   poppler-utils
   strace python3
+  openbox xdotool x11-utils procps
 )
 # Fuzzing (scripts/fuzz.sh) only: clang with libFuzzer. The test command replays
 # the fuzzing fixtures without it.

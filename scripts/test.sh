@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in the release build (engine, widgets,
 # programs) and once more, for the engine, under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Ends with the line "N passed, N failed".
+# UndefinedBehaviorSanitizer; then the walks of the windows on the sample library
+# under Xvfb with a window manager. Ends with the line
+# "N passed, N failed, N skipped" (a skipped test counts apart, never as passed).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+bash scripts/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed, 0 skipped"; exit 1; }
 
 jobs=$(nproc 2>/dev/null || echo 2)
 passed=0
 failed=0
+skipped=0
 
-# Runs one build's tests and adds its counts to the totals.
+# Runs one build's tests and adds its counts to the totals; further arguments
+# go to ctest.
 run_suite() {
   local dir=$1
+  shift
   local log="$dir/ctest.log"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 </dev/null 2>&1 | tee "$log"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 "$@" </dev/null 2>&1 | tee "$log"
   local summary
   summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$summary" ]; then
@@ -23,11 +28,13 @@ run_suite() {
     failed=$((failed + 1))
     return
   fi
-  local f t
+  local f t s
   f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
   t=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$summary")
-  passed=$((passed + t - f))
+  s=$(grep -cE '^[[:space:]]*[0-9]+ - .*\((Skipped|Disabled)\)' "$log")
+  passed=$((passed + t - f - s))
   failed=$((failed + f))
+  skipped=$((skipped + s))
 }
 
 # Configures and builds one tree; a failed build counts as one failure.
@@ -50,7 +57,8 @@ if build_tree build -DCMAKE_BUILD_TYPE=Release; then
     echo "building the sample library failed"
     failed=$((failed + 1))
   fi
-  run_suite build
+  # The walks on the sample library run below, under Xvfb with a window manager.
+  run_suite build -E 'Walk\.'
   unset FOLIANTO_FIT_VOLUMES
   # The Debian package, unpacked into a temporary root: its programs, desktop files and manual pages.
   bash scripts/check-package.sh build "$PWD/build/samples/Zitatensammlung" </dev/null 2>&1 | tee build/package-check.log
@@ -61,6 +69,10 @@ if build_tree build -DCMAKE_BUILD_TYPE=Release; then
   bash tests/faults/run.sh build </dev/null 2>&1 | tee build/faults.log
   passed=$((passed + $(grep -c '^ok:' build/faults.log)))
   failed=$((failed + $(grep -c '^FAILED:' build/faults.log)))
+  # Every walk of the windows on the sample library, as a user would meet them.
+  bash scripts/run-walks.sh build </dev/null 2>&1 | tee build/walks.log
+  passed=$((passed + $(grep -c '^ok:' build/walks.log)))
+  failed=$((failed + $(grep -c '^FAILED:' build/walks.log)))
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
@@ -71,5 +83,5 @@ if build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DFOLIANTO_SANITIZE=ON \
   run_suite build-asan
 fi
 
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -13,6 +14,23 @@ inline void Settle()
         QApplication::processEvents();
         QTest::qWait(20);
     }
+}
+
+// Lets the program run until `done` holds, at most `ms` milliseconds; a walk
+// waits for what it needs this way, never for a fixed time, so that it holds
+// on a loaded machine and loses no time on an idle one.
+template <typename Done>
+bool WaitUntil(Done done, int ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);
+    }
+    return true;
 }
 
 // With FOLIANTO_SCREENSHOTS naming a folder, saves the window there as

@@ -194,12 +194,13 @@ TEST(NotesTopicsWalk, QuotationVolume)
     Settle();
     for (int page : { 10, 20, 30 }) {
         window->RequestPage(nullptr, 2, false, 0, 0, page);
-        QTest::qWait(450);
+        // The history's timer takes a page once it was shown long enough.
+        ASSERT_TRUE(WaitUntil([&] { return window->NavigationHistory()->Current() == page; })) << page;
     }
     // The keys come from the X server, as the user's would; without xdotool
     // the two actions stand in for them.
     const bool xdotool = !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
-    const auto press = [window, xdotool](const char* keys) {
+    const auto press = [window, xdotool](const char* keys, int expectedPage) {
         if (xdotool)
             QProcess::execute(
                 QStringLiteral("xdotool"), { QStringLiteral("key"), QString::fromLatin1(keys) });
@@ -209,14 +210,14 @@ TEST(NotesTopicsWalk, QuotationVolume)
                         ? QStringLiteral("PrevHistoryAction")
                         : QStringLiteral("NextHistoryAction"))
                 ->trigger();
-        QTest::qWait(100);
+        WaitUntil([&] { return window->CurrentPage() == expectedPage; });
         Settle();
     };
-    press("alt+Left");
+    press("alt+Left", 20);
     EXPECT_EQ(window->CurrentPage(), 20);
-    press("alt+Left");
+    press("alt+Left", 10);
     EXPECT_EQ(window->CurrentPage(), 10);
-    press("alt+Right");
+    press("alt+Right", 20);
     EXPECT_EQ(window->CurrentPage(), 20);
     EXPECT_TRUE(window->action(QStringLiteral("NextHistoryAction"))->isEnabled());
     SaveScreenshot(*window, "history-back");
