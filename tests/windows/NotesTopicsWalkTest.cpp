@@ -15,6 +15,7 @@
 #include "volume/Baende.h"
 #include "volume/Band.h"
 #include "windows/BandButton.h"
+#include "annotations/History.h"
 #include "windows/BandForm.h"
 #include "windows/EditMRU.h"
 #include "windows/LibForm.h"

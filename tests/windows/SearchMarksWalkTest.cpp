@@ -102,7 +102,10 @@ TEST(SearchMarksWalk, DictionarySearchAndMarks)
     QEventLoop loop;
     QObject::connect(search, &SearchFrame::searchFinished, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    search->StartSearch();
+    // As the user starts it: with the panel's button.
+    auto* button = search->findChild<QPushButton*>(QStringLiteral("SuchenButton"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
     if (search->Busy())
         loop.exec();
     StellenGrid* hits = search->Hits()->Grid();
