@@ -1,5 +1,8 @@
 #include "volume/BandCopy.h"
 
+#include "volume/CopiedVolumeCheck.h"
+#include "volume/LibraryStaging.h"
+
 #include "app/FileCopy.h"
 #include "app/FolderRemoval.h"
 #include "app/GlobalUserData.h"
@@ -17,11 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 
 #include <array>
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
 #include <map>
+#include <set>
 
 namespace folianto {
 
@@ -47,20 +51,6 @@ constexpr std::array VolumeFiles = {
 constexpr std::array SearchDataFiles = {
     "tree.dki", "tree.dka", "lemmata.txt", "tabelle0.tab", "index.htx", "index.plx", "index.ttx", "index.wlx",
 };
-
-QString stagingPattern(const QString& libraryFolder, const char* what)
-{
-    return WithTrailingSlash(libraryFolder) + QStringLiteral(".folianto-") + QLatin1String(what)
-        + QStringLiteral("-XXXXXX");
-}
-
-// True when `path` (existing) lies strictly inside `root`, links resolved.
-bool insideFolder(const QString& path, const QString& root)
-{
-    const QString realRoot = QFileInfo(root).canonicalFilePath();
-    const QString realPath = QFileInfo(path).canonicalFilePath();
-    return !realRoot.isEmpty() && !realPath.isEmpty() && realPath.startsWith(WithTrailingSlash(realRoot));
-}
 
 // The volume number a loose search-data file stands for: "Cover12.bmp" or
 // "Coverm12.bmp" by its name, a file of "Tq/_12/" by its folder.
@@ -97,11 +87,9 @@ int folderTarget(const QString& folderName)
     return negative ? -number : number;
 }
 
-bool renameReplacing(const QString& from, const QString& to)
+bool renameEntry(const QString& from, const QString& to)
 {
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-    return !error;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 }
@@ -112,6 +100,8 @@ struct BandCopy::ScannedArchive
     SearchPackage package;
     PackageError error = PackageError::None;
     std::vector<SelectedEntry> selected;
+    QStringList folders; // folder entries inside volume folders that are not installed
+    int matching = 0;    // file entries for volumes that are not installed, up to date or not
 };
 
 BandCopy::BandCopy(Band& volume, Baende& library, const QString& libraryFolder, const QByteArray& packagePassword,
@@ -137,11 +127,19 @@ void BandCopy::addFile(std::vector<FileItem>& list, qint64& bytes, const QString
     const std::optional<QString> found = m_volume.Folder().find(relative);
     if (!found)
         return;
-    const QFileInfo info(*found);
-    if (!info.isFile() || info.isSymLink())
-        return;
-    list.push_back({ *found, found->mid(m_volume.RootPath().size()), info.size() });
-    bytes += info.size();
+    addListed(list, bytes, *found);
+}
+
+// A file of the disc joins the list only as a regular file inside the disc;
+// anything else in its place (a folder, a FIFO, a device, a link into nothing
+// or out of the disc) makes the copy fail instead of being left out, because a
+// volume without it would replace a complete one.
+void BandCopy::addListed(std::vector<FileItem>& list, qint64& bytes, const QString& path)
+{
+    const QString problem = DiscFileProblem(path, m_volume.RootPath());
+    const qint64 size = problem.isEmpty() ? QFileInfo(path).size() : 0;
+    list.push_back({ path, path.mid(m_volume.RootPath().size()), size, problem });
+    bytes += size;
 }
 
 void BandCopy::addFolderFiles(std::vector<FileItem>& list, qint64& bytes, const QString& folder,
@@ -151,12 +149,11 @@ void BandCopy::addFolderFiles(std::vector<FileItem>& list, qint64& bytes, const 
     if (!found)
         return;
     const QDir dir(*found);
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (info.isSymLink() || (accept && !accept(info.fileName())))
+    // System entries too: a FIFO or a dangling link among the files is damage, not nothing.
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (accept && !accept(info.fileName()))
             continue;
-        const QString path = info.absoluteFilePath();
-        list.push_back({ path, path.mid(m_volume.RootPath().size()), info.size() });
-        bytes += info.size();
+        addListed(list, bytes, info.absoluteFilePath());
     }
 }
 
@@ -280,61 +277,101 @@ bool BandCopy::enoughSpace(qint64 bytes)
     return !storage.isValid() || storage.bytesAvailable() < 0 || storage.bytesAvailable() >= bytes;
 }
 
+// Why a write failed, in German: a full disk is named as such.
+QString BandCopy::writeProblem(const QString& destination, int error) const
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return Lookup("kein_platz", QStringLiteral("Es ist nicht genügend Speicherplatz auf der Festplatte vorhanden."));
+    return LookupFormat("datei_nicht_geschrieben", QStringLiteral("Die Datei %1 konnte nicht geschrieben werden."),
+        QDir::toNativeSeparators(destination));
+}
+
 bool BandCopy::copyOne(const QString& source, const QString& destination, qint64 size)
 {
-    QFile in(source);
-    QFile out(destination);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-        || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        m_errors << LookupFormat("datei_nicht_kopiert", QStringLiteral("Die Datei %1 konnte nicht kopiert werden."),
-            QDir::toNativeSeparators(source));
+    const QString notTheListedFile = LookupFormat("datei_nicht_kopiert",
+        QStringLiteral("Die Datei %1 konnte nicht kopiert werden."), QDir::toNativeSeparators(source));
+    // Only a regular file of the size that was listed: a FIFO put in its place
+    // would hang the copy, a file that changed is not the file of the list.
+    QFile in;
+    if (!DiscFileProblem(source, m_volume.RootPath()).isEmpty() || !OpenRegularFile(in, source)
+        || in.size() != size) {
+        m_errors << notTheListedFile;
         return false;
     }
-    std::vector<char> buffer(BlockSize);
+    // Unbuffered, so that a failed write is seen at once with its reason.
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_errors << writeProblem(destination, errno);
+        return false;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(BlockSize));
     qint64 copied = 0;
     for (;;) {
         const qint64 got = in.read(buffer.data(), BlockSize);
-        if (got < 0 || (got > 0 && out.write(buffer.data(), got) != got)) {
-            m_errors << LookupFormat("datei_nicht_kopiert",
-                QStringLiteral("Die Datei %1 konnte nicht kopiert werden."), QDir::toNativeSeparators(source));
+        if (got < 0) {
+            m_errors << notTheListedFile;
             return false;
         }
         if (got == 0)
             break;
+        errno = 0;
+        if (out.write(buffer.data(), got) != got) {
+            m_errors << writeProblem(destination, errno);
+            return false;
+        }
         copied += got;
         m_doneBytes += got;
         if (!report())
             return false;
     }
-    // A file that changed size while it was read is not the file that was listed.
+    // A file that grew or shrank while it was read is not the file that was listed.
     if (copied != size) {
-        m_errors << LookupFormat("datei_nicht_kopiert", QStringLiteral("Die Datei %1 konnte nicht kopiert werden."),
-            QDir::toNativeSeparators(source));
+        m_errors << notTheListedFile;
+        return false;
+    }
+    out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    errno = 0;
+    if (!SyncFile(out)) {
+        m_errors << writeProblem(destination, errno);
         return false;
     }
     out.close();
-    SetFileTime(destination, QFileInfo(source).lastModified());
     return true;
 }
 
-bool BandCopy::copyFiles(const std::vector<FileItem>& list, const QString& staging)
+bool BandCopy::listIsSound(const std::vector<FileItem>& list)
 {
-    QString madeFolder;
     for (const FileItem& item : list) {
-        const QString target = staging + QLatin1Char('/') + item.relative;
+        if (!item.problem.isEmpty())
+            m_errors << item.problem;
+    }
+    return m_errors.isEmpty();
+}
+
+bool BandCopy::copyFiles(const std::vector<FileItem>& list, const QString& staging,
+    const std::function<QString(const FileItem&)>& placeOf)
+{
+    std::set<QString> folders;
+    for (const FileItem& item : list) {
+        const QString target = placeOf ? placeOf(item) : staging + QLatin1Char('/') + item.relative;
         const QString folder = QFileInfo(target).absolutePath();
-        if (folder != madeFolder) {
-            if (!QDir().mkpath(folder)) {
-                m_errors << LookupFormat("ordner_nicht_angelegt",
-                    QStringLiteral("Der Ordner %1 konnte nicht angelegt werden."), QDir::toNativeSeparators(folder));
-                return false;
-            }
-            madeFolder = folder;
+        // The staging folder is the operation's own: folders made in it stay in it.
+        if (folders.insert(folder).second && !QDir().mkpath(folder)) {
+            m_errors << writeProblem(folder, errno);
+            return false;
         }
         if (!copyOne(item.source, target, item.size))
             return false;
         m_copied << item.relative;
     }
+    // A staged set syncs its own folders when it is committed.
+    if (placeOf)
+        return true;
+    for (const QString& folder : folders) {
+        for (QString up = folder; up.size() > staging.size(); up = QFileInfo(up).path())
+            SyncFolder(up);
+    }
+    SyncFolder(staging);
     return true;
 }
 
@@ -355,65 +392,66 @@ bool BandCopy::CopyToFolder(const QString& destination, bool withImages)
 
     const QString target = QDir::cleanPath(destination);
     const QString library = QDir::cleanPath(m_libraryFolder);
-    if (QFileInfo(target).absolutePath() != library || !QFileInfo(library).isDir()) {
+    const QString folderName = QFileInfo(target).fileName();
+    if (QFileInfo(target).absolutePath() != library || !QFileInfo(library).isDir() || QFileInfo(target).isSymLink()
+        || folderName.startsWith(QLatin1Char('.'))) {
         m_errors << LookupFormat("ziel_ungueltig", QStringLiteral("Der Zielordner %1 liegt nicht in der Bibliothek."),
             QDir::toNativeSeparators(target));
         return false;
     }
-    if (QFileInfo(target).isSymLink()) {
-        m_errors << LookupFormat("ziel_ungueltig", QStringLiteral("Der Zielordner %1 liegt nicht in der Bibliothek."),
-            QDir::toNativeSeparators(target));
+    // What an interrupted install left is settled before the next one starts.
+    RecoverLibrary(library);
+    if (!listIsSound(m_copyList) || (withImages && !listIsSound(m_imageList)))
         return false;
-    }
     if (!enoughSpace(totalBytes)) {
         m_errors << Lookup("kein_platz", QStringLiteral("Es ist nicht genügend Speicherplatz auf der Festplatte vorhanden."));
         return false;
     }
 
-    // Everything goes into a staging folder beside the volume folder; the old
-    // folder gives way only when the copy is complete.
-    QTemporaryDir staging(stagingPattern(m_libraryFolder, "kopie"));
-    if (!staging.isValid()) {
-        m_errors << LookupFormat("ordner_nicht_angelegt", QStringLiteral("Der Ordner %1 konnte nicht angelegt werden."),
-            QDir::toNativeSeparators(m_libraryFolder));
+    // Everything goes into a work folder beside the volume folder; the old
+    // folder gives way only when the copy is complete and opens.
+    const QString staging = MakeWorkFolder(library, QStringLiteral("kopie"), folderName);
+    if (staging.isEmpty()) {
+        m_errors << writeProblem(library, errno);
         return false;
     }
-    if (!copyFiles(m_copyList, staging.path()) || (withImages && !copyFiles(m_imageList, staging.path()))) {
+    const auto giveUp = [&](const QString& folder) {
+        RemoveFolderInside(folder, library);
         m_copied.clear();
         return false;
+    };
+    if (!copyFiles(m_copyList, staging) || (withImages && !copyFiles(m_imageList, staging)))
+        return giveUp(staging);
+    const QString damage = CheckCopiedVolume(staging, m_volume.GetVolumeNumber());
+    if (!damage.isEmpty()) {
+        m_errors << damage;
+        return giveUp(staging);
     }
 
-    QString previous;
-    if (QFileInfo::exists(target)) {
-        QTemporaryDir parking(stagingPattern(m_libraryFolder, "alt"));
-        if (!parking.isValid()) {
-            m_errors << LookupFormat("ordner_nicht_angelegt",
-                QStringLiteral("Der Ordner %1 konnte nicht angelegt werden."), QDir::toNativeSeparators(library));
-            return false;
-        }
-        parking.setAutoRemove(false);
-        previous = parking.path() + QStringLiteral("/band");
-        if (!renameReplacing(target, previous)) {
-            QDir(parking.path()).removeRecursively();
-            m_errors << LookupFormat("band_nicht_ersetzt",
-                QStringLiteral("Der installierte Band in %1 konnte nicht ersetzt werden."),
-                QDir::toNativeSeparators(target));
-            return false;
-        }
+    const QString suffix = staging.mid(staging.lastIndexOf(QLatin1Char('-')));
+    const QString ready = library + QStringLiteral("/.folianto-neu-") + folderName + suffix;
+    const QString previous = library + QStringLiteral("/.folianto-alt-") + folderName + suffix;
+    const QString notReplaced = LookupFormat("band_nicht_ersetzt",
+        QStringLiteral("Der installierte Band in %1 konnte nicht ersetzt werden."), QDir::toNativeSeparators(target));
+    // From here on the copy is complete: a kill is completed at the next start.
+    if (!renameEntry(staging, ready) || !SyncFolder(library)) {
+        m_errors << notReplaced;
+        return giveUp(QFileInfo::exists(ready) ? ready : staging);
     }
-    if (!renameReplacing(staging.path(), target)) {
-        if (!previous.isEmpty()) {
-            renameReplacing(previous, target);
-            RemoveFolderInside(QFileInfo(previous).absolutePath(), library);
-        }
-        m_errors << LookupFormat("band_nicht_ersetzt",
-            QStringLiteral("Der installierte Band in %1 konnte nicht ersetzt werden."), QDir::toNativeSeparators(target));
-        return false;
+    const bool hadVolume = QFileInfo::exists(target);
+    if (hadVolume && !renameEntry(target, previous)) {
+        m_errors << notReplaced;
+        return giveUp(ready);
     }
-    staging.setAutoRemove(false);
-    QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!previous.isEmpty())
-        RemoveFolderInside(QFileInfo(previous).absolutePath(), library);
+    if (!renameEntry(ready, target)) {
+        if (hadVolume)
+            renameEntry(previous, target);
+        m_errors << notReplaced;
+        return giveUp(ready);
+    }
+    SyncFolder(library);
+    if (hadVolume)
+        RemoveFolderInside(previous, library);
     m_doneBytes = totalBytes;
     m_totalMB = totalBytes / MB;
     report();
@@ -432,30 +470,46 @@ bool BandCopy::CopyImagesToFolder(const QString& destination)
     if (!report())
         return false;
     const QString target = QDir::cleanPath(destination);
-    if (!QFileInfo(target).isDir() || !insideFolder(target, m_libraryFolder)) {
+    const QString library = QDir::cleanPath(m_libraryFolder);
+    if (!QFileInfo(target).isDir() || QFileInfo(target).absolutePath() != library) {
         m_errors << LookupFormat("ziel_ungueltig", QStringLiteral("Der Zielordner %1 liegt nicht in der Bibliothek."),
             QDir::toNativeSeparators(target));
         return false;
     }
+    if (!listIsSound(m_imageList))
+        return false;
     if (!enoughSpace(m_imageBytes)) {
         m_errors << Lookup("kein_platz", QStringLiteral("Es ist nicht genügend Speicherplatz auf der Festplatte vorhanden."));
         return false;
     }
-    QTemporaryDir staging(stagingPattern(m_libraryFolder, "bilder"));
-    if (!staging.isValid() || !copyFiles(m_imageList, staging.path())) {
-        m_copied.clear();
-        return false;
-    }
+    // The pictures of a further disc join the installed folder all together or not at all.
     const VolumeFolder installed(target);
-    for (const QString& relative : std::as_const(m_copied)) {
-        const QString to = installed.path(relative);
-        if (to.isEmpty() || !QDir().mkpath(QFileInfo(to).absolutePath())
-            || !insideFolder(QFileInfo(to).absolutePath(), target)
-            || !renameReplacing(staging.path() + QLatin1Char('/') + relative, to)) {
-            m_errors << LookupFormat("datei_nicht_kopiert",
-                QStringLiteral("Die Datei %1 konnte nicht kopiert werden."), QDir::toNativeSeparators(relative));
+    StagedFiles files(library);
+    std::map<QString, int> numbers;
+    for (const FileItem& item : m_imageList) {
+        QString problem;
+        const QString place = installed.path(item.relative);
+        const std::optional<int> number = place.isEmpty() ? std::nullopt : files.Plan(place.mid(library.size() + 1), &problem);
+        if (!number) {
+            m_errors << (problem.isEmpty() ? LookupFormat("datei_nicht_kopiert",
+                             QStringLiteral("Die Datei %1 konnte nicht kopiert werden."),
+                             QDir::toNativeSeparators(item.relative))
+                                           : problem);
             return false;
         }
+        numbers[item.relative] = *number;
+    }
+    QString problem;
+    if (!files.Begin(&problem)) {
+        m_errors << problem;
+        return false;
+    }
+    if (!copyFiles(m_imageList, QString(), [&](const FileItem& item) { return files.StagedPath(numbers[item.relative]); })
+        || !files.Commit(&problem)) {
+        if (!problem.isEmpty())
+            m_errors << problem;
+        m_copied.clear();
+        return false;
     }
     m_doneBytes = m_imageBytes;
     report();
@@ -530,7 +584,7 @@ void BandCopy::scanArchive(const QString& file)
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const PackageEntry& entry = entries[i];
             const qsizetype slash = entry.path.indexOf(QLatin1Char('/'));
-            if (entry.isFolder || slash <= 0)
+            if (slash <= 0)
                 continue;
             const auto target = open.find(entry.path.left(slash).toUpper());
             if (target == open.end())
@@ -538,8 +592,16 @@ void BandCopy::scanArchive(const QString& file)
             const QString destination = VolumeFolder(target->second->RootPath()).path(entry.path.mid(slash + 1));
             if (destination.isEmpty())
                 continue;
+            if (entry.isFolder) {
+                // Made by nothing, but no file may take its place.
+                archive->folders << destination;
+                continue;
+            }
+            ++archive->matching;
+            // Only a regular file can be up to date; anything else in its place refuses the package later.
             const QFileInfo existing(destination);
-            if (existing.exists() && entry.modified.isValid() && existing.lastModified() >= entry.modified)
+            if (existing.isFile() && !existing.isSymLink() && entry.modified.isValid()
+                && existing.lastModified() >= entry.modified)
                 continue;
             archive->selected.push_back({ i, destination, target->second->GetVolumeNumber() });
             m_archiveBytes += entry.size;
@@ -560,6 +622,15 @@ int BandCopy::UpdateSizeMB()
     return toMB(m_updateBytes + m_archiveBytes);
 }
 
+std::optional<QString> BandCopy::relativeToLibrary(const QString& path) const
+{
+    const QString cleaned = QDir::cleanPath(path);
+    const QString library = QDir::cleanPath(m_libraryFolder);
+    if (!cleaned.startsWith(library + QLatin1Char('/')))
+        return std::nullopt;
+    return cleaned.mid(library.size() + 1);
+}
+
 bool BandCopy::unpackArchive(ScannedArchive& archive, int& installedVolume)
 {
     const QString name = archive.package.FileName();
@@ -567,47 +638,71 @@ bool BandCopy::unpackArchive(ScannedArchive& archive, int& installedVolume)
         m_errors << PackageErrorText(archive.error, name);
         return false;
     }
+    // Every place is checked before anything is written, and nothing is
+    // written into the library before every entry was unpacked and checked.
+    const QString library = QDir::cleanPath(m_libraryFolder);
+    StagedFiles files(library);
+    const auto refuse = [&](const QString& problem) {
+        m_errors << PackageErrorText(PackageError::Unusable, name);
+        if (!problem.isEmpty())
+            m_errors << problem;
+        return false;
+    };
+    QString problem;
+    for (const QString& folder : std::as_const(archive.folders)) {
+        const std::optional<QString> relative = relativeToLibrary(folder);
+        if (!relative || !files.PlanFolder(*relative, &problem))
+            return refuse(problem);
+    }
+    std::vector<int> numbers;
     qint64 bytes = 0;
-    for (const SelectedEntry& selected : archive.selected)
+    for (const SelectedEntry& selected : archive.selected) {
+        const std::optional<QString> relative = relativeToLibrary(selected.destination);
+        const std::optional<int> number = relative ? files.Plan(*relative, &problem) : std::nullopt;
+        if (!number)
+            return refuse(problem);
+        numbers.push_back(*number);
         bytes += archive.package.Entries()[selected.entry].size;
+    }
+    if (archive.selected.empty())
+        return true;
     if (!enoughSpace(bytes)) {
         m_errors << PackageErrorText(PackageError::NoSpace, name);
         return false;
     }
-    // Every entry is unpacked and checked before the first one takes its place.
-    QTemporaryDir staging(stagingPattern(m_libraryFolder, "paket"));
-    if (!staging.isValid()) {
-        m_errors << PackageErrorText(PackageError::WriteFailed, name);
+    if (!files.Begin(&problem)) {
+        m_errors << PackageErrorText(PackageError::WriteFailed, name) << problem;
         return false;
     }
     for (std::size_t i = 0; i < archive.selected.size(); ++i) {
         const PackageEntry& entry = archive.package.Entries()[archive.selected[i].entry];
-        QFile out(staging.path() + QLatin1Char('/') + QString::number(i));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_errors << PackageErrorText(PackageError::WriteFailed, name);
-            return false;
+        QFile out(files.StagedPath(numbers[i]));
+        PackageError error = PackageError::None;
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            error = PackageError::WriteFailed;
+        else
+            error = archive.package.Extract(entry, out, [this](qint64 block) {
+                m_doneBytes += block;
+                return report();
+            });
+        if (error == PackageError::None) {
+            if (entry.modified.isValid())
+                out.setFileTime(entry.modified, QFileDevice::FileModificationTime);
+            if (!SyncFile(out))
+                error = PackageError::WriteFailed;
         }
-        const PackageError error = archive.package.Extract(entry, out, [this](qint64 block) {
-            m_doneBytes += block;
-            return report();
-        });
-        out.close();
+        if (error == PackageError::WriteFailed && !enoughSpace(entry.size))
+            error = PackageError::NoSpace;
         if (error != PackageError::None) {
             m_errors << PackageErrorText(m_cancelRequested ? PackageError::Cancelled : error, name);
             return false;
         }
-        if (entry.modified.isValid())
-            SetFileTime(out.fileName(), entry.modified);
     }
-    for (std::size_t i = 0; i < archive.selected.size(); ++i) {
-        const SelectedEntry& selected = archive.selected[i];
-        const QString folder = QFileInfo(selected.destination).absolutePath();
-        if (!QDir().mkpath(folder) || !insideFolder(folder, m_libraryFolder)
-            || QFileInfo(selected.destination).isDir()
-            || !renameReplacing(staging.path() + QLatin1Char('/') + QString::number(i), selected.destination)) {
-            m_errors << PackageErrorText(PackageError::WriteFailed, name);
-            return false;
-        }
+    if (!files.Commit(&problem)) {
+        m_errors << PackageErrorText(PackageError::WriteFailed, name) << problem;
+        return false;
+    }
+    for (const SelectedEntry& selected : archive.selected) {
         const QString fileName = QFileInfo(archive.package.Entries()[selected.entry].path).fileName();
         if (fileName.compare(QLatin1String("text.dki"), Qt::CaseInsensitive) == 0)
             installedVolume = selected.volumeNumber;
@@ -617,49 +712,88 @@ bool BandCopy::unpackArchive(ScannedArchive& archive, int& installedVolume)
     return true;
 }
 
+bool BandCopy::copyLooseSearchData()
+{
+    const QString library = QDir::cleanPath(m_libraryFolder);
+    StagedFiles files(library);
+    std::vector<std::pair<const UpdateFile*, int>> chosen;
+    for (const UpdateFile& file : m_updateList) {
+        // Newer files only: what the library has at least as new stays.
+        const QFileInfo existing(file.destination);
+        if (existing.isFile() && !existing.isSymLink()
+            && existing.lastModified() >= QFileInfo(file.source).lastModified()) {
+            m_doneBytes += file.size;
+            continue;
+        }
+        QString problem = DiscFileProblem(file.source, m_volume.RootPath());
+        const std::optional<QString> relative = relativeToLibrary(file.destination);
+        const std::optional<int> number
+            = problem.isEmpty() && relative ? files.Plan(*relative, &problem) : std::nullopt;
+        if (!number) {
+            m_errors << (problem.isEmpty() ? LookupFormat("datei_nicht_kopiert",
+                             QStringLiteral("Die Datei %1 konnte nicht kopiert werden."),
+                             QDir::toNativeSeparators(file.source))
+                                           : problem);
+            return false;
+        }
+        chosen.emplace_back(&file, *number);
+    }
+    if (chosen.empty())
+        return report();
+    QString problem;
+    if (!files.Begin(&problem)) {
+        m_errors << problem;
+        return false;
+    }
+    for (const auto& [file, number] : chosen) {
+        if (!copyOne(file->source, files.StagedPath(number), file->size))
+            return false;
+    }
+    if (!files.Commit(&problem)) {
+        m_errors << problem;
+        return false;
+    }
+    return report();
+}
+
 bool BandCopy::CopySearchData(int& installedVolume)
 {
     m_errors.clear();
     m_cancelRequested = false;
+    m_updateOutcome = PackageOutcome::Applied;
     installedVolume = NoInstalledVolume;
+    // What an interrupted install left is settled before the next one starts.
+    RecoverLibrary(QDir::cleanPath(m_libraryFolder));
     buildUpdateList();
     m_phase = 0;
     m_doneBytes = 0;
     m_totalMB = (m_updateBytes + m_archiveBytes) / MB;
-    bool ok = report();
-
-    QStringList created;
-    for (const UpdateFile& file : m_updateList) {
-        if (!ok)
-            break;
-        const QString folder = QFileInfo(file.destination).absolutePath();
-        const bool existed = QFileInfo::exists(file.destination);
-        bool copied = false;
-        if (!QDir().mkpath(folder) || !insideFolder(folder, m_libraryFolder)
-            || !CopyIfNewer(file.source, file.destination, {}, copied)) {
-            m_errors << LookupFormat("datei_nicht_kopiert", QStringLiteral("Die Datei %1 konnte nicht kopiert werden."),
-                QDir::toNativeSeparators(file.source));
-            // Files new to the library go again; replaced ones are complete newer copies.
-            for (const QString& path : std::as_const(created))
-                QFile::remove(path);
-            ok = false;
-            break;
-        }
-        if (copied && !existed)
-            created << file.destination;
-        m_doneBytes += file.size;
-        ok = report();
-    }
+    bool ok = report() && copyLooseSearchData();
 
     for (const std::unique_ptr<ScannedArchive>& archive : m_archives) {
         if (m_cancelRequested)
             break;
+        const bool theUpdateArchive = !m_updateArchive.isEmpty() && archive->package.FileName() == m_updateArchive;
+        if (theUpdateArchive && archive->error == PackageError::None && archive->selected.empty()) {
+            // Nothing to do is said as such, never as an installation.
+            if (archive->matching == 0) {
+                m_updateOutcome = PackageOutcome::NothingForThisLibrary;
+                m_errors << LookupFormat("paket_passt_nicht",
+                    QStringLiteral("Das Datenpaket %1 enthält keine Daten für Bände dieser Bibliothek, die noch nicht "
+                                   "installiert sind. Es wurde nichts installiert."),
+                    QFileInfo(m_updateArchive).fileName());
+                ok = false;
+            } else {
+                m_updateOutcome = PackageOutcome::AlreadyPresent;
+            }
+            continue;
+        }
         int unpacked = NoInstalledVolume;
         if (!unpackArchive(*archive, unpacked)) {
             ok = false;
             continue;
         }
-        if (!m_updateArchive.isEmpty() && archive->package.FileName() == m_updateArchive)
+        if (theUpdateArchive)
             installedVolume = unpacked;
     }
     if (m_cancelRequested) {

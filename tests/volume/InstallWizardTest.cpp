@@ -58,18 +58,40 @@ public:
     }
 };
 
-// A disc of volume 12 ("Zitate") with a text of `textBytes` bytes.
-void makeDisc(const QString& root, qint64 textBytes = 200 * 1024, int major = 12, int softwareBuild = 0)
+// The files of a small volume that opens, built once per volume number.
+const QString& builtVolume(int major)
 {
-    QByteArray info = "[Default]\r\nCDMajor=" + QByteArray::number(major) + "\r\n";
-    if (softwareBuild)
+    static QTemporaryDir cache;
+    static std::map<int, QString> built;
+    if (const auto found = built.find(major); found != built.end())
+        return found->second;
+    const QString source = cache.filePath(QStringLiteral("%1.fvs").arg(major));
+    PutFile(cache.path(), QStringLiteral("%1.fvs").arg(major),
+        "volume: " + QByteArray::number(major) + "\nedition: 1\ntitle: Testband\n---\n= Eins\n\nEin Text.\n");
+    const QString folder = cache.filePath(QStringLiteral("band%1").arg(major));
+    const authoring::BuildResult result = authoring::BuildVolume(source, folder);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    return built.emplace(major, folder).first->second;
+}
+
+// A disc of volume 12 ("Zitate"): a volume that opens, padded by a picture of
+// `padBytes` bytes.
+void makeDisc(const QString& root, qint64 padBytes = 200 * 1024, int major = 12, int softwareBuild = 0)
+{
+    const QString volume = builtVolume(major);
+    QDirIterator files(volume, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        PutFile(root, file.mid(volume.size() + 1), readAll(file));
+    }
+    if (softwareBuild) {
+        QByteArray info = readAll(volume + QStringLiteral("/Data/Tessaro.txt"));
         info += "CDSoftwareBuild=" + QByteArray::number(softwareBuild) + "\r\n";
-    PutFile(root, QStringLiteral("Data/Tessaro.txt"), info);
-    // Resized rather than written: a large text stays a sparse file.
-    PutFile(root, QStringLiteral("Data/Text.dki"), "t");
-    QFile(root + QStringLiteral("/Data/Text.dki")).resize(textBytes);
-    PutFile(root, QStringLiteral("Data/Index.htx"), "index");
-    PutFile(root, QStringLiteral("Images/1/a.bmp"), "bild");
+        PutFile(root, QStringLiteral("Data/Tessaro.txt"), info);
+    }
+    // Resized rather than written: a large picture stays a sparse file.
+    PutFile(root, QStringLiteral("Images/1/a.bmp"), "b");
+    QFile(root + QStringLiteral("/Images/1/a.bmp")).resize(padBytes);
     PutFile(root, QStringLiteral("Html/seite.htm"), "<html/>");
     PutFile(root, QStringLiteral("Setup/nicht-kopieren.exe"), "x");
 }
@@ -179,7 +201,7 @@ TEST_F(Wizard, ButtonsPerPageAndMode)
 
 TEST_F(Wizard, SpaceCheckRefusesAsksOrGoesOn)
 {
-    // A sparse text file makes the volume need 1000 MB without using them.
+    // A sparse picture makes the volume need 1000 MB without using them.
     makeDisc(disc, 1000LL * 1024 * 1024);
     Baende baende(nullptr, Catalogue::Builtin(), library);
     const struct
@@ -303,12 +325,13 @@ TEST_F(Wizard, TheDiscsPackagesLeaveTheVolumeJustInstalledAlone)
     w->Next();
     ASSERT_EQ(w->Next(), Step::Moved);
     ASSERT_EQ(w->RunCopy(), Step::Stay);
-    EXPECT_EQ(readAll(library + QStringLiteral("/Zitate/Data/Index.htx")), "index");
+    const QByteArray index = readAll(disc + QStringLiteral("/Data/Index.htx"));
+    EXPECT_EQ(readAll(library + QStringLiteral("/Zitate/Data/Index.htx")), index);
     EXPECT_EQ(readAll(library + QStringLiteral("/Lexikon/Data/Index.htx")), "lexikon");
 
     const QString second = dir.filePath(QStringLiteral("zweite"));
     ASSERT_EQ(testing::RunCli({ QStringLiteral("install"), disc, second }).exitCode, 0);
-    EXPECT_EQ(readAll(second + QStringLiteral("/Zitate/Data/Index.htx")), "index");
+    EXPECT_EQ(readAll(second + QStringLiteral("/Zitate/Data/Index.htx")), index);
 }
 
 TEST_F(Wizard, CancelledInstallLeavesNothing)
@@ -368,15 +391,14 @@ TEST_F(Wizard, FailedReinstallLeavesTheOldVolumeWorking)
     again->Next();
     ASSERT_EQ(again->RunCopy(), Step::Stay);
     EXPECT_EQ(readAll(library + QStringLiteral("/Zitate/Html/neu.htm")), "neu");
-    EXPECT_EQ(readAll(library + QStringLiteral("/Zitate/Data/Text.dki")).size(), 300 * 1024);
+    EXPECT_EQ(QFileInfo(library + QStringLiteral("/Zitate/Images/1/a.bmp")).size(), 300 * 1024);
     EXPECT_FALSE(libraryHasLeftovers());
 }
 
 TEST_F(Wizard, FurtherDiscsCopyOnlyTheirPicturesAfterTheDiscIsChecked)
 {
     // Volume -12 spans two discs; its largest pictures lie on both.
-    PutFile(disc, QStringLiteral("Data/Tessaro.txt"), "[Default]\r\nCDMajor=-12\r\n");
-    PutFile(disc, QStringLiteral("Data/Text.dki"), "text");
+    makeDisc(disc, 10, -12);
     PutFile(disc, QStringLiteral("Images/Small/01/a.jpg"), "klein");
     PutFile(disc, QStringLiteral("Images/Huge/01/a.jpg"), "gross-a");
     Baende baende(nullptr, Catalogue::Builtin(), library);
@@ -414,15 +436,14 @@ TEST_F(Wizard, FurtherDiscsCopyOnlyTheirPicturesAfterTheDiscIsChecked)
     const QString installed = library + QStringLiteral("/Bildatlas");
     EXPECT_EQ(readAll(installed + QStringLiteral("/Images/Huge/01/a.jpg")), "gross-a");
     EXPECT_EQ(readAll(installed + QStringLiteral("/Images/Huge/02/b.jpg")), "gross-b");
-    EXPECT_EQ(readAll(installed + QStringLiteral("/Data/Text.dki")), "text");
+    EXPECT_EQ(readAll(installed + QStringLiteral("/Data/Text.dki")), readAll(builtVolume(-12) + QStringLiteral("/Data/Text.dki")));
     EXPECT_TRUE(prompts.shown.filter(QStringLiteral("nicht alle hochauflösenden")).isEmpty());
     EXPECT_FALSE(libraryHasLeftovers());
 }
 
 TEST_F(Wizard, StoppingAtAFurtherDiscKeepsTheVolumeUsable)
 {
-    PutFile(disc, QStringLiteral("Data/Tessaro.txt"), "[Default]\r\nCDMajor=-12\r\n");
-    PutFile(disc, QStringLiteral("Data/Text.dki"), "text");
+    makeDisc(disc, 10, -12);
     Baende baende(nullptr, Catalogue::Builtin(), library);
     auto w = wizard(baende);
     w->Next();
