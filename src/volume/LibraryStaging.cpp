@@ -390,6 +390,12 @@ bool StagedFiles::Commit(QString* problem)
                 renameEntry(it->replaced, it->target);
         }
         removeMadeFolders(madeFolders);
+        // Unfinished again at once: a kill from here on must not complete the set.
+        const QString unfinished = m_library + QLatin1Char('/') + WorkPrefix + QStringLiteral("dateien-") + m_suffix;
+        if (renameEntry(m_workFolder, unfinished))
+            m_workFolder = unfinished;
+        RemoveFolderInside(m_workFolder, m_library);
+        m_workFolder.clear();
         setProblem(problem, cannot);
         return false;
     }

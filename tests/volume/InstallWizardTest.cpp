@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
 #include <map>
 
 namespace folianto {
@@ -393,6 +395,77 @@ TEST_F(Wizard, FailedReinstallLeavesTheOldVolumeWorking)
     EXPECT_EQ(readAll(library + QStringLiteral("/Zitate/Html/neu.htm")), "neu");
     EXPECT_EQ(QFileInfo(library + QStringLiteral("/Zitate/Images/1/a.bmp")).size(), 300 * 1024);
     EXPECT_FALSE(libraryHasLeftovers());
+}
+
+TEST_F(Wizard, ADamagedDiscIsRefusedAndTheInstalledVolumeStaysAsItWas)
+{
+    makeDisc(disc, 1000);
+    Baende baende(nullptr, Catalogue::Builtin(), library);
+    {
+        auto w = wizard(baende);
+        w->Next();
+        w->Next();
+        w->Next();
+        ASSERT_EQ(w->RunCopy(), Step::Stay);
+    }
+    const auto installed = snapshot(library);
+    const QString good = dir.filePath(QStringLiteral("gut"));
+    ASSERT_TRUE(QDir().rename(disc, good));
+    const auto fifo = [](const QString& path) {
+        QFile::remove(path);
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+    };
+    const auto resize = [](const QString& path, qint64 size) { return QFile(path).resize(size); };
+    const struct
+    {
+        const char* what;
+        const char* file;
+        std::function<bool(const QString&)> damage;
+    } cases[] = {
+        { "missing", "Data/Index.plx", [](const QString& p) { return QFile::remove(p); } },
+        { "a folder", "Data/Index.ttx", [](const QString& p) { return QFile::remove(p) && QDir().mkdir(p); } },
+        { "a FIFO", "Data/Text.dki", fifo },
+        { "a dangling link", "Data/Tree.dki",
+            [](const QString& p) { return QFile::remove(p) && QFile::link(p + QStringLiteral(".weg"), p); } },
+        { "a link out of the disc", "Data/Tree.dka",
+            [this](const QString& p) {
+                PutFile(dir.path(), QStringLiteral("fremd.dka"), "fremd");
+                return QFile::remove(p) && QFile::link(dir.filePath(QStringLiteral("fremd.dka")), p);
+            } },
+        { "a FIFO among the pictures", "Images/1/b.bmp", fifo },
+        { "a truncated text", "Data/Text.dki", [&](const QString& p) { return resize(p, 20); } },
+        { "random text",
+            "Data/Text.dki",
+            [](const QString& p) {
+                QFile file(p);
+                const qint64 size = file.size();
+                QByteArray noise(size, Qt::Uninitialized);
+                for (qint64 i = 0; i < size; ++i)
+                    noise[i] = static_cast<char>(i * 97 + 13);
+                return file.open(QIODevice::WriteOnly) && file.write(noise) == size;
+            } },
+        { "a truncated word list", "Data/Index.wlx", [&](const QString& p) { return resize(p, 10); } },
+        { "no information file", "Data/Tessaro.txt", [](const QString& p) { return QFile::remove(p); } },
+    };
+    for (const auto& c : cases) {
+        QDir(disc).removeRecursively();
+        ASSERT_EQ(std::system(QStringLiteral("cp -a '%1' '%2'").arg(good, disc).toLocal8Bit().constData()), 0);
+        ASSERT_TRUE(c.damage(disc + QLatin1Char('/') + QLatin1String(c.file))) << c.what;
+        prompts.shown.clear();
+        auto w = wizard(baende);
+        if (w->Next() != Step::Moved) {
+            // A disc without its information file is no volume of the series.
+            EXPECT_STREQ(c.what, "no information file");
+            continue;
+        }
+        w->Next();
+        ASSERT_EQ(w->Next(), Step::Moved) << c.what;
+        EXPECT_EQ(w->RunCopy(), Step::CloseCancel) << c.what;
+        EXPECT_FALSE(prompts.shown.filter(QStringLiteral("Problem: Der Band wurde nicht installiert.")).isEmpty())
+            << c.what;
+        EXPECT_EQ(snapshot(library), installed) << c.what;
+        EXPECT_FALSE(libraryHasLeftovers()) << c.what;
+    }
 }
 
 TEST_F(Wizard, FurtherDiscsCopyOnlyTheirPicturesAfterTheDiscIsChecked)
