@@ -31,6 +31,23 @@ inst_library() {
   "$CLI" install "$FIX/disc-old" "$1" >/dev/null 2>&1 || fail "cannot install the old volume"
 }
 
+# inst_fs KB: small_fs that also unmounts when the case ends, however it ends
+# (small_fs runs in a command substitution, so the suite's own list of mounts
+# never learns of it).
+inst_fs() {
+  local fs
+  fs=$(small_fs "$1") || exit 1
+  inst_mounts+=("$fs")
+  trap inst_unmount EXIT
+  echo "$fs" >"$W.fs"
+}
+inst_unmount() {
+  local d
+  for d in "${inst_mounts[@]}"; do umount -l "$d" 2>/dev/null; rmdir "$d" 2>/dev/null; done
+  inst_mounts=()
+}
+declare -a inst_mounts=()
+
 # no_work_folders DIR: nothing of an unfinished install is left.
 no_work_folders() {
   local left
@@ -164,23 +181,27 @@ case_pkg_applies_to_nothing() {
 fault_case pkg-applies-to-nothing case_pkg_applies_to_nothing
 
 case_pkg_full_disk() {
+  # Sixty small entries: the package's bytes fit where its files do not, so
+  # the disk fills while they are written, not only at the check before.
   inst_fixtures
-  local fs kb
-  for kb in 8 40; do
-    fs=$(small_fs 2048)
+  local fs kb i entries=()
+  for i in $(seq 1 60); do entries+=("DeutschEnglisch/Data/f$i.tab=$(printf 'x%.0s' $(seq 100))"); done
+  inst_zip "$W/p.tqz" "${entries[@]}"
+  for kb in 40 120 300; do
+    inst_fs 2048
+    fs=$(cat "$W.fs")
     inst_library "$fs/lib"
-    head -c 300000 /dev/urandom >"$W/gross"
-    inst_zip "$W/p.tqz" 'DeutschEnglisch/Data/Tree.dki=baum' "DeutschEnglisch/Data/Index.htx=@file:$W/gross"
     fill_until_free "$fs" "$kb"
     local before
     before=$(tree_sum "$fs/lib")
     if "$CLI" unpack "$W/p.tqz" "$fs/lib" >/dev/null 2>&1; then
-      [ -s "$fs/lib/DeutschEnglisch/Data/Index.htx" ] || fail "reported success, file missing at $kb KB"
+      [ "$(find "$fs/lib/DeutschEnglisch/Data" -name 'f*.tab' -size 100c | wc -l)" = 60 ] \
+        || fail "reported success, files missing at $kb KB"
     else
       [ "$(tree_sum "$fs/lib")" = "$before" ] || fail "changed although it failed at $kb KB free"
     fi
     no_work_folders "$fs/lib"
-    fault_unmount_all
+    inst_unmount
   done
 }
 fault_case pkg-full-disk case_pkg_full_disk root
@@ -188,7 +209,8 @@ fault_case pkg-full-disk case_pkg_full_disk root
 case_pkg_read_only_library() {
   inst_fixtures
   local fs
-  fs=$(small_fs 4096)
+  inst_fs 4096
+  fs=$(cat "$W.fs")
   inst_library "$fs/lib"
   mount -o remount,ro "$fs" || fail "cannot remount read-only"
   expect_unchanged_on_failure "$fs/lib" "$CLI" unpack "$FIX/paket-102.tqz" "$fs/lib"
@@ -292,10 +314,13 @@ fault_case disc-truncated-index case_disc_truncated_index
 
 case_disc_full_disk() {
   inst_fixtures
+  # 40 KB: refused before copying; 80 KB: the disk fills during the copy;
+  # then room enough.
   local fs kb need
   need=$(du -sk "$FIX/disc-new" | cut -f1)
-  for kb in $((need / 2)) $((need + 4)) $((need + 24)); do
-    fs=$(small_fs 1024)
+  for kb in 40 80 $((need + 24)); do
+    inst_fs 1024
+    fs=$(cat "$W.fs")
     inst_library "$fs/lib"
     fill_until_free "$fs" "$kb"
     local before
@@ -306,7 +331,7 @@ case_disc_full_disk() {
       [ "$(tree_sum "$fs/lib")" = "$before" ] || fail "changed although it failed at $kb KB free"
     fi
     no_work_folders "$fs/lib"
-    fault_unmount_all
+    inst_unmount
   done
 }
 fault_case disc-full-disk case_disc_full_disk root
@@ -314,7 +339,8 @@ fault_case disc-full-disk case_disc_full_disk root
 case_disc_read_only_library() {
   inst_fixtures
   local fs
-  fs=$(small_fs 4096)
+  inst_fs 4096
+  fs=$(cat "$W.fs")
   inst_library "$fs/lib"
   mount -o remount,ro "$fs" || fail "cannot remount read-only"
   expect_unchanged_on_failure "$fs/lib" "$CLI" install "$FIX/disc-new" "$fs/lib"
