@@ -236,7 +236,7 @@ kill_each_rename() {
   for n in $(seq 1 "$count"); do
     rm -rf "$W/k"
     "$setup" "$W/k"
-    kill_at "$n" "$calls" "${@//@LIB@/$W/k}" >/dev/null 2>&1
+    if kill_at "$n" "$calls" "${@//@LIB@/$W/k}" >/dev/null 2>&1; then fail "not killed at rename $n"; fi
     "$CLI" recover "$W/k" >/dev/null 2>&1 || fail "recovery failed after a kill at rename $n"
     sum=$(tree_sum "$W/k")
     [ "$sum" = "$before" ] || [ "$sum" = "$after" ] || fail "neither old nor new after a kill at rename $n"
@@ -258,13 +258,28 @@ case_kill_unpack() {
 }
 fault_case pkg-kill-at-each-rename case_kill_unpack root
 
+inst_library_with_102() {
+  inst_old_library "$1"
+  "$CLI" unpack "$FIX/paket-102.tqz" "$1" >/dev/null 2>&1 || fail "cannot apply the first package"
+}
+
+case_kill_unpack_replacing() {
+  # Newer files for places the first package filled: each old file is parked, then replaced.
+  inst_fixtures
+  inst_zip "$W/neuer.tqz" 'DeutschEnglisch/Data/Index.htx=neuer Index' 'DeutschEnglisch/Data/Tree.dki=neuer Baum' \
+    'DeutschEnglisch/Data/Lemmata.txt=neu'
+  kill_each_rename inst_library_with_102 "$CLI" unpack "$W/neuer.tqz" @LIB@
+}
+fault_case pkg-replacing-kill-at-each-rename case_kill_unpack_replacing root
+
 case_kill_mid_copy() {
   # Killed while the files are written: the next install starts clean.
   inst_fixtures
   inst_library "$W/lib"
   local before
   before=$(tree_sum "$W/lib")
-  kill_at 6 write "$CLI" install "$FIX/disc-new" "$W/lib" >/dev/null 2>&1
+  if kill_at 6 write "$CLI" install "$FIX/disc-new" "$W/lib" >/dev/null 2>&1; then fail "not killed"; fi
+  ls -d "$W"/lib/.folianto-kopie-* >/dev/null 2>&1 || fail "killed before the copy began"
   "$CLI" recover "$W/lib" >/dev/null 2>&1 || fail "recovery failed"
   [ "$(tree_sum "$W/lib")" = "$before" ] || fail "the installed volume changed"
   no_work_folders "$W/lib"
