@@ -544,6 +544,36 @@ TEST_F(Wizard, FailedPackageIsReportedAsFailure)
     EXPECT_FALSE(QFileInfo::exists(library + QStringLiteral("/DeutschEnglisch")));
 }
 
+TEST_F(Wizard, APackageThatChangesNothingIsNeverCalledInstalled)
+{
+    const QByteArray password = Catalogue::Builtin().packagePassword();
+    const QString none = dir.filePath(QStringLiteral("fremd.tqz"));
+    authoring::WritePackage(none, { { QStringLiteral("Unbekannt\\Data\\Index.htx"), "i", {} } }, password);
+    const QString twice = dir.filePath(QStringLiteral("zweimal.tqz"));
+    authoring::WritePackage(twice,
+        { { QStringLiteral("DeutschEnglisch\\Data\\Index.htx"), "i", QDateTime(QDate(2020, 1, 1), QTime(0, 0)) } },
+        password);
+    Baende baende(nullptr, Catalogue::Builtin(), library);
+    const struct
+    {
+        QString package;
+        Step step;
+        const char* said;
+    } runs[] = {
+        { none, Step::CloseCancel, "Es wurde nichts installiert." },
+        { twice, Step::CloseOk, "Das Datenpaket wurde erfolgreich installiert." },
+        { twice, Step::CloseOk, "Die Daten des Datenpakets sind bereits installiert; es wurde nichts verändert." },
+    };
+    for (const auto& run : runs) {
+        prompts.shown.clear();
+        auto p = wizard(baende, run.package);
+        ASSERT_EQ(p->Next(), Step::Moved);
+        EXPECT_EQ(p->RunCopy(), run.step) << run.said;
+        EXPECT_FALSE(prompts.shown.filter(QString::fromUtf8(run.said)).isEmpty()) << run.said;
+        baende.ForgetState();
+    }
+}
+
 TEST(PickCDVolumeRoots, NoneOneOrTwoDiscs)
 {
     QTemporaryDir dir;
