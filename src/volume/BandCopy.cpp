@@ -337,6 +337,11 @@ bool BandCopy::CopyToFolder(const QString& destination, bool withImages)
     }
     // What an interrupted install left is settled before the next one starts.
     RecoverLibrary(library);
+    if (QFileInfo::exists(target) && !QFileInfo(target).isDir()) {
+        m_errors << LookupFormat("band_nicht_ersetzt",
+            QStringLiteral("Der installierte Band in %1 konnte nicht ersetzt werden."), QDir::toNativeSeparators(target));
+        return false;
+    }
     if (!listIsSound(m_copyList) || (withImages && !listIsSound(m_imageList)))
         return false;
     if (!enoughSpace(totalBytes)) {
@@ -425,7 +430,8 @@ bool BandCopy::CopyImagesToFolder(const QString& destination)
     for (const FileItem& item : m_imageList) {
         QString problem;
         const QString place = installed.path(item.relative);
-        const std::optional<int> number = place.isEmpty() ? std::nullopt : files.Plan(place.mid(library.size() + 1), &problem);
+        const std::optional<int> number
+            = place.isEmpty() ? std::nullopt : files.Plan(place.mid(library.size() + 1), &problem);
         if (!number) {
             m_errors << (problem.isEmpty() ? LookupFormat("datei_nicht_kopiert",
                              QStringLiteral("Die Datei %1 konnte nicht kopiert werden."),
@@ -440,8 +446,8 @@ bool BandCopy::CopyImagesToFolder(const QString& destination)
         m_errors << problem;
         return false;
     }
-    if (!copyFiles(m_imageList, QString(), [&](const FileItem& item) { return files.StagedPath(numbers[item.relative]); })
-        || !files.Commit(&problem)) {
+    const auto stagedPlace = [&](const FileItem& item) { return files.StagedPath(numbers[item.relative]); };
+    if (!copyFiles(m_imageList, QString(), stagedPlace) || !files.Commit(&problem)) {
         if (!problem.isEmpty())
             m_errors << problem;
         m_copied.clear();

@@ -25,11 +25,13 @@ using CopyProgressMB = std::function<bool(int phase, qint64 doneMB, qint64 total
 // Copying a volume from its disc into the library, and the search data of
 // other volumes that a disc or a downloaded package carries.
 //
-// Nothing here may harm what is installed: a volume is copied into a staging
+// Nothing here may harm what is installed: a volume is copied into a work
 // folder inside the library and takes the place of the old folder only when
-// every file arrived; packages are unpacked into a staging folder first and
-// only entries that stay inside a volume folder which is not installed are
-// moved into place. Every operation runs without a window and may run off the
+// every file of the disc arrived whole and the copy opens; a package, the
+// loose search data of a disc and the pictures of a further disc each go in
+// as one set (LibraryStaging) or not at all, and only into volume folders
+// whose volume is not installed. What a kill interrupts is completed or undone
+// by RecoverLibrary, which every operation here runs first. Every operation runs without a window and may run off the
 // GUI thread: the lists it needs from the library are built by the size
 // queries, which the caller runs first on its own thread.
 class BandCopy
