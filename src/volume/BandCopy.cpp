@@ -417,6 +417,7 @@ bool BandCopy::CopyImagesToFolder(const QString& destination)
             QDir::toNativeSeparators(target));
         return false;
     }
+    RecoverLibrary(library);
     if (!listIsSound(m_imageList))
         return false;
     if (!enoughSpace(m_imageBytes)) {
