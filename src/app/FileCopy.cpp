@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace folianto {
 
 namespace {
@@ -18,10 +22,47 @@ bool report(const CopyProgress& progress, qint64 done, qint64 total)
 
 }
 
+bool OpenRegularFile(QFile& file, const QString& path)
+{
+    // Opened without waiting, so that a FIFO cannot hold the program; the
+    // kind is then checked on what was opened, not on a name that may change.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool SyncFile(QFileDevice& file)
+{
+    return file.isOpen() && file.flush() && ::fsync(file.handle()) == 0;
+}
+
+bool SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 bool CopyFileWithProgress(const QString& source, const QString& destination, const CopyProgress& progress)
 {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
+    QFile input;
+    if (!OpenRegularFile(input, source))
         return false;
     const qint64 size = input.size();
     if (!report(progress, 0, size))
@@ -58,7 +99,11 @@ bool CopyFileWithProgress(const QString& source, const QString& destination, con
         output.cancelWriting();
         return false;
     }
-    return output.commit();
+    if (!output.commit())
+        return false;
+    // The new name must survive a power cut as well as the data did.
+    SyncFolder(QFileInfo(destination).absolutePath());
+    return true;
 }
 
 bool CopyFileSimple(const QString& source, const QString& destination)

@@ -6,6 +6,7 @@
 #include "volume/BandCopy.h"
 #include "volume/Catalogue.h"
 #include "volume/InstallWizard.h"
+#include "volume/LibraryStaging.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,6 +93,10 @@ int runUnpack(QStringList args)
         return 1;
     }
     library.ForgetState();
+    if (copy.UpdateOutcome() == BandCopy::PackageOutcome::AlreadyPresent) {
+        Print(QStringLiteral("Die Daten des Datenpakets sind bereits installiert; es wurde nichts verändert.\n"));
+        return 0;
+    }
     QString text = QStringLiteral("Das Datenpaket wurde erfolgreich installiert.\n");
     if (installed != BandCopy::NoInstalledVolume) {
         if (Band* band = library.ByMajor(installed))
@@ -101,6 +106,36 @@ int runUnpack(QStringList args)
     return 0;
 }
 
+// What the program does at start: completes or undoes interrupted installs.
+int runRecover(const QStringList& args)
+{
+    if (args.size() != 1) {
+        PrintError(QStringLiteral("Aufruf: folianto-cli recover BIBLIOTHEK\n"));
+        return 2;
+    }
+    const QString libraryFolder = QFileInfo(args[0]).absoluteFilePath();
+    if (!QFileInfo(libraryFolder).isDir()) {
+        PrintError(QStringLiteral("Der Bibliotheksordner %1 fehlt.\n").arg(libraryFolder));
+        return 1;
+    }
+    const LibraryRecovery done = RecoverLibrary(libraryFolder);
+    QString text;
+    for (const QString& line : done.completed)
+        text += QStringLiteral("Fertig installiert: %1\n").arg(line);
+    for (const QString& line : done.restored)
+        text += QStringLiteral("Wiederhergestellt: %1\n").arg(line);
+    for (const QString& line : done.removed)
+        text += QStringLiteral("Entfernt: %1\n").arg(line);
+    Print(text);
+    if (!done.problems.isEmpty()) {
+        PrintError(done.problems.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        return 1;
+    }
+    return 0;
+}
+
+const CommandRegistration recoverCommand({ "recover", "BIBLIOTHEK",
+    "vollendet oder verwirft unterbrochene Installationen in der Bibliothek (wie beim Programmstart)", runRecover });
 const CommandRegistration installCommand({ "install", "CDORDNER BIBLIOTHEK [--images]",
     "kopiert den Band einer CD-ROM (oder eines kopierten CD-Ordners) in die Bibliothek", runInstall });
 const CommandRegistration unpackCommand({ "unpack", "PAKET BIBLIOTHEK [--password TEXT]",

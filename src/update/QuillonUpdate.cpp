@@ -90,7 +90,9 @@ bool QuillonUpdate::ParseControlFile(QByteArrayView text)
     m_news = std::move(content->news);
     m_newsVersion = content->newsVersion;
     m_softwareVersion = content->softwareVersion;
-    m_redirectAddress = content->redirectAddress;
+    // A redirect to anything but an HTTPS address is ignored as if absent: it
+    // is never shown, offered or followed.
+    m_redirectAddress = isHttps(QUrl(content->redirectAddress)) ? content->redirectAddress : QString();
     m_updateAvailable = m_ownBuild < m_softwareVersion;
     if (m_lastNewsVersion < m_newsVersion)
         m_newsState = 1;
@@ -104,7 +106,7 @@ QUrl QuillonUpdate::ControlFileAddress() const
 
 QString QuillonUpdate::DownloadPage() const
 {
-    return isHttps(QUrl(m_redirectAddress)) ? m_redirectAddress : m_server.downloadPage;
+    return m_redirectAddress.isEmpty() ? m_server.downloadPage : m_redirectAddress;
 }
 
 void QuillonUpdate::status(const QString& line)

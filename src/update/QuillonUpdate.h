@@ -84,6 +84,7 @@ public:
     // 0 none, 1 newer news found, 2 news shown.
     int NewsState() const { return m_newsState; }
     void SetNewsState(int state) { m_newsState = state; }
+    // The control file's redirect when it is an HTTPS address; else empty.
     QString RedirectAddress() const { return m_redirectAddress; }
     // Where a newer build is offered: the control file's redirect address
     // when that is an HTTPS address, else the configured download page.

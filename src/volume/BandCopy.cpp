@@ -1,9 +1,10 @@
 #include "volume/BandCopy.h"
 
+#include "volume/CopiedVolumeCheck.h"
+#include "volume/LibraryStaging.h"
+
 #include "app/FileCopy.h"
 #include "app/FolderRemoval.h"
-#include "app/GlobalUserData.h"
-#include "app/Globals.h"
 #include "app/Lookup.h"
 #include "app/Paths.h"
 #include "app/Util.h"
@@ -17,11 +18,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 
 #include <array>
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
 #include <map>
+#include <set>
 
 namespace folianto {
 
@@ -43,88 +45,12 @@ constexpr std::array VolumeFiles = {
     "data/tabelle0.tab", "data/tabelle1.tab", "data/tabelle2.tab", "data/tabelle3.tab", "images/images.lib",
 };
 
-// The search data of another volume a disc may carry in "Tq/<volume>/".
-constexpr std::array SearchDataFiles = {
-    "tree.dki", "tree.dka", "lemmata.txt", "tabelle0.tab", "index.htx", "index.plx", "index.ttx", "index.wlx",
-};
-
-QString stagingPattern(const QString& libraryFolder, const char* what)
+bool renameEntry(const QString& from, const QString& to)
 {
-    return WithTrailingSlash(libraryFolder) + QStringLiteral(".folianto-") + QLatin1String(what)
-        + QStringLiteral("-XXXXXX");
-}
-
-// True when `path` (existing) lies strictly inside `root`, links resolved.
-bool insideFolder(const QString& path, const QString& root)
-{
-    const QString realRoot = QFileInfo(root).canonicalFilePath();
-    const QString realPath = QFileInfo(path).canonicalFilePath();
-    return !realRoot.isEmpty() && !realPath.isEmpty() && realPath.startsWith(WithTrailingSlash(realRoot));
-}
-
-// The volume number a loose search-data file stands for: "Cover12.bmp" or
-// "Coverm12.bmp" by its name, a file of "Tq/_12/" by its folder.
-int coverTarget(const QString& fileName)
-{
-    const QString base = QFileInfo(fileName).completeBaseName();
-    if (fileName.size() < 6 || base.size() <= 5)
-        return Band::NoVolumeNumber;
-    QString digits = base.mid(5);
-    bool negative = false;
-    if (digits.startsWith(QLatin1Char('m'), Qt::CaseInsensitive)) {
-        negative = true;
-        digits = digits.mid(1);
-    }
-    bool ok = false;
-    const int number = digits.toInt(&ok);
-    if (!ok || digits.isEmpty() || !digits.at(0).isDigit())
-        return Band::NoVolumeNumber;
-    return negative ? -number : number;
-}
-
-int folderTarget(const QString& folderName)
-{
-    QString digits = folderName;
-    bool negative = false;
-    if (digits.startsWith(QLatin1Char('_'))) {
-        negative = true;
-        digits = digits.mid(1);
-    }
-    bool ok = false;
-    const int number = digits.toInt(&ok);
-    if (!ok || digits.isEmpty() || !digits.at(0).isDigit())
-        return Band::NoVolumeNumber;
-    return negative ? -number : number;
-}
-
-bool renameReplacing(const QString& from, const QString& to)
-{
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-    return !error;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 }
-
-// A package with the entries chosen for unpacking.
-struct BandCopy::ScannedArchive
-{
-    SearchPackage package;
-    PackageError error = PackageError::None;
-    std::vector<SelectedEntry> selected;
-};
-
-BandCopy::BandCopy(Band& volume, Baende& library, const QString& libraryFolder, const QByteArray& packagePassword,
-    Globals* globals)
-    : m_volume(volume)
-    , m_library(library)
-    , m_libraryFolder(WithTrailingSlash(libraryFolder))
-    , m_password(packagePassword)
-    , m_globals(globals)
-{
-}
-
-BandCopy::~BandCopy() = default;
 
 void BandCopy::SetUpdateArchive(const QString& packageFile)
 {
@@ -137,11 +63,19 @@ void BandCopy::addFile(std::vector<FileItem>& list, qint64& bytes, const QString
     const std::optional<QString> found = m_volume.Folder().find(relative);
     if (!found)
         return;
-    const QFileInfo info(*found);
-    if (!info.isFile() || info.isSymLink())
-        return;
-    list.push_back({ *found, found->mid(m_volume.RootPath().size()), info.size() });
-    bytes += info.size();
+    addListed(list, bytes, *found);
+}
+
+// A file of the disc joins the list only as a regular file inside the disc;
+// anything else in its place (a folder, a FIFO, a device, a link into nothing
+// or out of the disc) makes the copy fail instead of being left out, because a
+// volume without it would replace a complete one.
+void BandCopy::addListed(std::vector<FileItem>& list, qint64& bytes, const QString& path)
+{
+    const QString problem = DiscFileProblem(path, m_volume.RootPath());
+    const qint64 size = problem.isEmpty() ? QFileInfo(path).size() : 0;
+    list.push_back({ path, path.mid(m_volume.RootPath().size()), size, problem });
+    bytes += size;
 }
 
 void BandCopy::addFolderFiles(std::vector<FileItem>& list, qint64& bytes, const QString& folder,
@@ -151,12 +85,11 @@ void BandCopy::addFolderFiles(std::vector<FileItem>& list, qint64& bytes, const 
     if (!found)
         return;
     const QDir dir(*found);
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (info.isSymLink() || (accept && !accept(info.fileName())))
+    // System entries too: a FIFO or a dangling link among the files is damage, not nothing.
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (accept && !accept(info.fileName()))
             continue;
-        const QString path = info.absoluteFilePath();
-        list.push_back({ path, path.mid(m_volume.RootPath().size()), info.size() });
-        bytes += info.size();
+        addListed(list, bytes, info.absoluteFilePath());
     }
 }
 
@@ -280,61 +213,101 @@ bool BandCopy::enoughSpace(qint64 bytes)
     return !storage.isValid() || storage.bytesAvailable() < 0 || storage.bytesAvailable() >= bytes;
 }
 
+// Why a write failed, in German: a full disk is named as such.
+QString BandCopy::writeProblem(const QString& destination, int error) const
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return Lookup("kein_platz", QStringLiteral("Es ist nicht genügend Speicherplatz auf der Festplatte vorhanden."));
+    return LookupFormat("datei_nicht_geschrieben", QStringLiteral("Die Datei %1 konnte nicht geschrieben werden."),
+        QDir::toNativeSeparators(destination));
+}
+
 bool BandCopy::copyOne(const QString& source, const QString& destination, qint64 size)
 {
-    QFile in(source);
-    QFile out(destination);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-        || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        m_errors << LookupFormat("datei_nicht_kopiert", QStringLiteral("Die Datei %1 konnte nicht kopiert werden."),
-            QDir::toNativeSeparators(source));
+    const QString notTheListedFile = LookupFormat("datei_nicht_kopiert",
+        QStringLiteral("Die Datei %1 konnte nicht kopiert werden."), QDir::toNativeSeparators(source));
+    // Only a regular file of the size that was listed: a FIFO put in its place
+    // would hang the copy, a file that changed is not the file of the list.
+    QFile in;
+    if (!DiscFileProblem(source, m_volume.RootPath()).isEmpty() || !OpenRegularFile(in, source)
+        || in.size() != size) {
+        m_errors << notTheListedFile;
         return false;
     }
-    std::vector<char> buffer(BlockSize);
+    // Unbuffered, so that a failed write is seen at once with its reason.
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_errors << writeProblem(destination, errno);
+        return false;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(BlockSize));
     qint64 copied = 0;
     for (;;) {
         const qint64 got = in.read(buffer.data(), BlockSize);
-        if (got < 0 || (got > 0 && out.write(buffer.data(), got) != got)) {
-            m_errors << LookupFormat("datei_nicht_kopiert",
-                QStringLiteral("Die Datei %1 konnte nicht kopiert werden."), QDir::toNativeSeparators(source));
+        if (got < 0) {
+            m_errors << notTheListedFile;
             return false;
         }
         if (got == 0)
             break;
+        errno = 0;
+        if (out.write(buffer.data(), got) != got) {
+            m_errors << writeProblem(destination, errno);
+            return false;
+        }
         copied += got;
         m_doneBytes += got;
         if (!report())
             return false;
     }
-    // A file that changed size while it was read is not the file that was listed.
+    // A file that grew or shrank while it was read is not the file that was listed.
     if (copied != size) {
-        m_errors << LookupFormat("datei_nicht_kopiert", QStringLiteral("Die Datei %1 konnte nicht kopiert werden."),
-            QDir::toNativeSeparators(source));
+        m_errors << notTheListedFile;
+        return false;
+    }
+    out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    errno = 0;
+    if (!SyncFile(out)) {
+        m_errors << writeProblem(destination, errno);
         return false;
     }
     out.close();
-    SetFileTime(destination, QFileInfo(source).lastModified());
     return true;
 }
 
-bool BandCopy::copyFiles(const std::vector<FileItem>& list, const QString& staging)
+bool BandCopy::listIsSound(const std::vector<FileItem>& list)
 {
-    QString madeFolder;
     for (const FileItem& item : list) {
-        const QString target = staging + QLatin1Char('/') + item.relative;
+        if (!item.problem.isEmpty())
+            m_errors << item.problem;
+    }
+    return m_errors.isEmpty();
+}
+
+bool BandCopy::copyFiles(const std::vector<FileItem>& list, const QString& staging,
+    const std::function<QString(const FileItem&)>& placeOf)
+{
+    std::set<QString> folders;
+    for (const FileItem& item : list) {
+        const QString target = placeOf ? placeOf(item) : staging + QLatin1Char('/') + item.relative;
         const QString folder = QFileInfo(target).absolutePath();
-        if (folder != madeFolder) {
-            if (!QDir().mkpath(folder)) {
-                m_errors << LookupFormat("ordner_nicht_angelegt",
-                    QStringLiteral("Der Ordner %1 konnte nicht angelegt werden."), QDir::toNativeSeparators(folder));
-                return false;
-            }
-            madeFolder = folder;
+        // The staging folder is the operation's own: folders made in it stay in it.
+        if (folders.insert(folder).second && !QDir().mkpath(folder)) {
+            m_errors << writeProblem(folder, errno);
+            return false;
         }
         if (!copyOne(item.source, target, item.size))
             return false;
         m_copied << item.relative;
     }
+    // A staged set syncs its own folders when it is committed.
+    if (placeOf)
+        return true;
+    for (const QString& folder : folders) {
+        for (QString up = folder; up.size() > staging.size(); up = QFileInfo(up).path())
+            SyncFolder(up);
+    }
+    SyncFolder(staging);
     return true;
 }
 
@@ -355,65 +328,71 @@ bool BandCopy::CopyToFolder(const QString& destination, bool withImages)
 
     const QString target = QDir::cleanPath(destination);
     const QString library = QDir::cleanPath(m_libraryFolder);
-    if (QFileInfo(target).absolutePath() != library || !QFileInfo(library).isDir()) {
+    const QString folderName = QFileInfo(target).fileName();
+    if (QFileInfo(target).absolutePath() != library || !QFileInfo(library).isDir() || QFileInfo(target).isSymLink()
+        || folderName.startsWith(QLatin1Char('.'))) {
         m_errors << LookupFormat("ziel_ungueltig", QStringLiteral("Der Zielordner %1 liegt nicht in der Bibliothek."),
             QDir::toNativeSeparators(target));
         return false;
     }
-    if (QFileInfo(target).isSymLink()) {
-        m_errors << LookupFormat("ziel_ungueltig", QStringLiteral("Der Zielordner %1 liegt nicht in der Bibliothek."),
-            QDir::toNativeSeparators(target));
+    // What an interrupted install left is settled before the next one starts.
+    RecoverLibrary(library);
+    if (QFileInfo::exists(target) && !QFileInfo(target).isDir()) {
+        m_errors << LookupFormat("band_nicht_ersetzt",
+            QStringLiteral("Der installierte Band in %1 konnte nicht ersetzt werden."), QDir::toNativeSeparators(target));
         return false;
     }
+    if (!listIsSound(m_copyList) || (withImages && !listIsSound(m_imageList)))
+        return false;
     if (!enoughSpace(totalBytes)) {
         m_errors << Lookup("kein_platz", QStringLiteral("Es ist nicht genügend Speicherplatz auf der Festplatte vorhanden."));
         return false;
     }
 
-    // Everything goes into a staging folder beside the volume folder; the old
-    // folder gives way only when the copy is complete.
-    QTemporaryDir staging(stagingPattern(m_libraryFolder, "kopie"));
-    if (!staging.isValid()) {
-        m_errors << LookupFormat("ordner_nicht_angelegt", QStringLiteral("Der Ordner %1 konnte nicht angelegt werden."),
-            QDir::toNativeSeparators(m_libraryFolder));
+    // Everything goes into a work folder beside the volume folder; the old
+    // folder gives way only when the copy is complete and opens.
+    const QString staging = MakeWorkFolder(library, QStringLiteral("kopie"), folderName);
+    if (staging.isEmpty()) {
+        m_errors << writeProblem(library, errno);
         return false;
     }
-    if (!copyFiles(m_copyList, staging.path()) || (withImages && !copyFiles(m_imageList, staging.path()))) {
+    const auto giveUp = [&](const QString& folder) {
+        RemoveFolderInside(folder, library);
         m_copied.clear();
         return false;
+    };
+    if (!copyFiles(m_copyList, staging) || (withImages && !copyFiles(m_imageList, staging)))
+        return giveUp(staging);
+    const QString damage = CheckCopiedVolume(staging, m_volume.GetVolumeNumber());
+    if (!damage.isEmpty()) {
+        m_errors << damage;
+        return giveUp(staging);
     }
 
-    QString previous;
-    if (QFileInfo::exists(target)) {
-        QTemporaryDir parking(stagingPattern(m_libraryFolder, "alt"));
-        if (!parking.isValid()) {
-            m_errors << LookupFormat("ordner_nicht_angelegt",
-                QStringLiteral("Der Ordner %1 konnte nicht angelegt werden."), QDir::toNativeSeparators(library));
-            return false;
-        }
-        parking.setAutoRemove(false);
-        previous = parking.path() + QStringLiteral("/band");
-        if (!renameReplacing(target, previous)) {
-            QDir(parking.path()).removeRecursively();
-            m_errors << LookupFormat("band_nicht_ersetzt",
-                QStringLiteral("Der installierte Band in %1 konnte nicht ersetzt werden."),
-                QDir::toNativeSeparators(target));
-            return false;
-        }
+    const QString suffix = staging.mid(staging.lastIndexOf(QLatin1Char('-')));
+    const QString ready = library + QStringLiteral("/.folianto-neu-") + folderName + suffix;
+    const QString previous = library + QStringLiteral("/.folianto-alt-") + folderName + suffix;
+    const QString notReplaced = LookupFormat("band_nicht_ersetzt",
+        QStringLiteral("Der installierte Band in %1 konnte nicht ersetzt werden."), QDir::toNativeSeparators(target));
+    // From here on the copy is complete: a kill is completed at the next start.
+    if (!renameEntry(staging, ready) || !SyncFolder(library)) {
+        m_errors << notReplaced;
+        return giveUp(QFileInfo::exists(ready) ? ready : staging);
     }
-    if (!renameReplacing(staging.path(), target)) {
-        if (!previous.isEmpty()) {
-            renameReplacing(previous, target);
-            RemoveFolderInside(QFileInfo(previous).absolutePath(), library);
-        }
-        m_errors << LookupFormat("band_nicht_ersetzt",
-            QStringLiteral("Der installierte Band in %1 konnte nicht ersetzt werden."), QDir::toNativeSeparators(target));
-        return false;
+    const bool hadVolume = QFileInfo::exists(target);
+    if (hadVolume && !renameEntry(target, previous)) {
+        m_errors << notReplaced;
+        return giveUp(ready);
     }
-    staging.setAutoRemove(false);
-    QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!previous.isEmpty())
-        RemoveFolderInside(QFileInfo(previous).absolutePath(), library);
+    if (!renameEntry(ready, target)) {
+        if (hadVolume)
+            renameEntry(previous, target);
+        m_errors << notReplaced;
+        return giveUp(ready);
+    }
+    SyncFolder(library);
+    if (hadVolume)
+        RemoveFolderInside(previous, library);
     m_doneBytes = totalBytes;
     m_totalMB = totalBytes / MB;
     report();
@@ -432,246 +411,52 @@ bool BandCopy::CopyImagesToFolder(const QString& destination)
     if (!report())
         return false;
     const QString target = QDir::cleanPath(destination);
-    if (!QFileInfo(target).isDir() || !insideFolder(target, m_libraryFolder)) {
+    const QString library = QDir::cleanPath(m_libraryFolder);
+    if (!QFileInfo(target).isDir() || QFileInfo(target).absolutePath() != library) {
         m_errors << LookupFormat("ziel_ungueltig", QStringLiteral("Der Zielordner %1 liegt nicht in der Bibliothek."),
             QDir::toNativeSeparators(target));
         return false;
     }
+    RecoverLibrary(library);
+    if (!listIsSound(m_imageList))
+        return false;
     if (!enoughSpace(m_imageBytes)) {
         m_errors << Lookup("kein_platz", QStringLiteral("Es ist nicht genügend Speicherplatz auf der Festplatte vorhanden."));
         return false;
     }
-    QTemporaryDir staging(stagingPattern(m_libraryFolder, "bilder"));
-    if (!staging.isValid() || !copyFiles(m_imageList, staging.path())) {
-        m_copied.clear();
-        return false;
-    }
+    // The pictures of a further disc join the installed folder all together or not at all.
     const VolumeFolder installed(target);
-    for (const QString& relative : std::as_const(m_copied)) {
-        const QString to = installed.path(relative);
-        if (to.isEmpty() || !QDir().mkpath(QFileInfo(to).absolutePath())
-            || !insideFolder(QFileInfo(to).absolutePath(), target)
-            || !renameReplacing(staging.path() + QLatin1Char('/') + relative, to)) {
-            m_errors << LookupFormat("datei_nicht_kopiert",
-                QStringLiteral("Die Datei %1 konnte nicht kopiert werden."), QDir::toNativeSeparators(relative));
+    StagedFiles files(library);
+    std::map<QString, int> numbers;
+    for (const FileItem& item : m_imageList) {
+        QString problem;
+        const QString place = installed.path(item.relative);
+        const std::optional<int> number
+            = place.isEmpty() ? std::nullopt : files.Plan(place.mid(library.size() + 1), &problem);
+        if (!number) {
+            m_errors << (problem.isEmpty() ? LookupFormat("datei_nicht_kopiert",
+                             QStringLiteral("Die Datei %1 konnte nicht kopiert werden."),
+                             QDir::toNativeSeparators(item.relative))
+                                           : problem);
             return false;
         }
+        numbers[item.relative] = *number;
+    }
+    QString problem;
+    if (!files.Begin(&problem)) {
+        m_errors << problem;
+        return false;
+    }
+    const auto stagedPlace = [&](const FileItem& item) { return files.StagedPath(numbers[item.relative]); };
+    if (!copyFiles(m_imageList, QString(), stagedPlace) || !files.Commit(&problem)) {
+        if (!problem.isEmpty())
+            m_errors << problem;
+        m_copied.clear();
+        return false;
     }
     m_doneBytes = m_imageBytes;
     report();
     return true;
-}
-
-void BandCopy::buildUpdateList()
-{
-    if (m_updateListBuilt)
-        return;
-    m_updateListBuilt = true;
-    m_updateList.clear();
-    m_archives.clear();
-    m_updateBytes = 0;
-    m_archiveBytes = 0;
-
-    const auto addTarget = [this](const QString& source, int number) {
-        Band* target = m_library.ByMajor(number);
-        if (number == Band::NoVolumeNumber || !target || target->Kind() == Band::KindText)
-            return;
-        const QFileInfo info(source);
-        const QString data = VolumeFolder(target->RootPath()).path(u"Data");
-        if (data.isEmpty())
-            return;
-        m_updateList.push_back({ source, data + QLatin1Char('/') + info.fileName(), info.size() });
-        m_updateBytes += info.size();
-    };
-
-    if (!m_updateArchive.isEmpty()) {
-        scanArchive(m_updateArchive);
-        return;
-    }
-    if (const std::optional<QString> data = m_volume.Folder().find(u"Data")) {
-        for (const QFileInfo& info : QDir(*data).entryInfoList(QDir::Files, QDir::Name)) {
-            if (info.fileName().startsWith(QLatin1String("cover"), Qt::CaseInsensitive) && !info.isSymLink())
-                addTarget(info.absoluteFilePath(), coverTarget(info.fileName()));
-        }
-    }
-    const std::optional<QString> tq = m_volume.Folder().find(u"Tq");
-    if (!tq)
-        return;
-    for (const QFileInfo& folder : QDir(*tq).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (folder.fileName().startsWith(QLatin1Char('.')) || folder.isSymLink())
-            continue;
-        const int number = folderTarget(folder.fileName());
-        const VolumeFolder sub(folder.absoluteFilePath());
-        for (const char* name : SearchDataFiles) {
-            const std::optional<QString> file = sub.find(QString::fromLatin1(name));
-            if (file && QFileInfo(*file).isFile() && !QFileInfo(*file).isSymLink())
-                addTarget(*file, number);
-        }
-    }
-    for (const QFileInfo& archive : QDir(*tq).entryInfoList(QDir::Files, QDir::Name)) {
-        if (archive.suffix().compare(QLatin1String("tqz"), Qt::CaseInsensitive) == 0)
-            scanArchive(archive.absoluteFilePath());
-    }
-}
-
-void BandCopy::scanArchive(const QString& file)
-{
-    auto archive = std::make_unique<ScannedArchive>();
-    archive->error = archive->package.Open(file, m_password);
-    if (archive->error == PackageError::None) {
-        // The folder names of the volumes a package may feed: those not installed.
-        std::map<QString, Band*> open;
-        for (int i = 0; i < m_library.Count(); ++i) {
-            Band* band = m_library.At(i);
-            if (band->Kind() != Band::KindText)
-                open.emplace(m_library.CodeAt(i).toUpper(), band);
-        }
-        const std::vector<PackageEntry>& entries = archive->package.Entries();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const PackageEntry& entry = entries[i];
-            const qsizetype slash = entry.path.indexOf(QLatin1Char('/'));
-            if (entry.isFolder || slash <= 0)
-                continue;
-            const auto target = open.find(entry.path.left(slash).toUpper());
-            if (target == open.end())
-                continue;
-            const QString destination = VolumeFolder(target->second->RootPath()).path(entry.path.mid(slash + 1));
-            if (destination.isEmpty())
-                continue;
-            const QFileInfo existing(destination);
-            if (existing.exists() && entry.modified.isValid() && existing.lastModified() >= entry.modified)
-                continue;
-            archive->selected.push_back({ i, destination, target->second->GetVolumeNumber() });
-            m_archiveBytes += entry.size;
-        }
-    }
-    m_archives.push_back(std::move(archive));
-}
-
-void BandCopy::RefreshSearchData()
-{
-    m_updateListBuilt = false;
-    buildUpdateList();
-}
-
-int BandCopy::UpdateSizeMB()
-{
-    buildUpdateList();
-    return toMB(m_updateBytes + m_archiveBytes);
-}
-
-bool BandCopy::unpackArchive(ScannedArchive& archive, int& installedVolume)
-{
-    const QString name = archive.package.FileName();
-    if (archive.error != PackageError::None) {
-        m_errors << PackageErrorText(archive.error, name);
-        return false;
-    }
-    qint64 bytes = 0;
-    for (const SelectedEntry& selected : archive.selected)
-        bytes += archive.package.Entries()[selected.entry].size;
-    if (!enoughSpace(bytes)) {
-        m_errors << PackageErrorText(PackageError::NoSpace, name);
-        return false;
-    }
-    // Every entry is unpacked and checked before the first one takes its place.
-    QTemporaryDir staging(stagingPattern(m_libraryFolder, "paket"));
-    if (!staging.isValid()) {
-        m_errors << PackageErrorText(PackageError::WriteFailed, name);
-        return false;
-    }
-    for (std::size_t i = 0; i < archive.selected.size(); ++i) {
-        const PackageEntry& entry = archive.package.Entries()[archive.selected[i].entry];
-        QFile out(staging.path() + QLatin1Char('/') + QString::number(i));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_errors << PackageErrorText(PackageError::WriteFailed, name);
-            return false;
-        }
-        const PackageError error = archive.package.Extract(entry, out, [this](qint64 block) {
-            m_doneBytes += block;
-            return report();
-        });
-        out.close();
-        if (error != PackageError::None) {
-            m_errors << PackageErrorText(m_cancelRequested ? PackageError::Cancelled : error, name);
-            return false;
-        }
-        if (entry.modified.isValid())
-            SetFileTime(out.fileName(), entry.modified);
-    }
-    for (std::size_t i = 0; i < archive.selected.size(); ++i) {
-        const SelectedEntry& selected = archive.selected[i];
-        const QString folder = QFileInfo(selected.destination).absolutePath();
-        if (!QDir().mkpath(folder) || !insideFolder(folder, m_libraryFolder)
-            || QFileInfo(selected.destination).isDir()
-            || !renameReplacing(staging.path() + QLatin1Char('/') + QString::number(i), selected.destination)) {
-            m_errors << PackageErrorText(PackageError::WriteFailed, name);
-            return false;
-        }
-        const QString fileName = QFileInfo(archive.package.Entries()[selected.entry].path).fileName();
-        if (fileName.compare(QLatin1String("text.dki"), Qt::CaseInsensitive) == 0)
-            installedVolume = selected.volumeNumber;
-    }
-    if (m_globals && QFileInfo(name).fileName().compare(QLatin1String("gindex.tqz"), Qt::CaseInsensitive) == 0)
-        m_globals->UserData().set(UserPrefs::GindexInstalled, true);
-    return true;
-}
-
-bool BandCopy::CopySearchData(int& installedVolume)
-{
-    m_errors.clear();
-    m_cancelRequested = false;
-    installedVolume = NoInstalledVolume;
-    buildUpdateList();
-    m_phase = 0;
-    m_doneBytes = 0;
-    m_totalMB = (m_updateBytes + m_archiveBytes) / MB;
-    bool ok = report();
-
-    QStringList created;
-    for (const UpdateFile& file : m_updateList) {
-        if (!ok)
-            break;
-        const QString folder = QFileInfo(file.destination).absolutePath();
-        const bool existed = QFileInfo::exists(file.destination);
-        bool copied = false;
-        if (!QDir().mkpath(folder) || !insideFolder(folder, m_libraryFolder)
-            || !CopyIfNewer(file.source, file.destination, {}, copied)) {
-            m_errors << LookupFormat("datei_nicht_kopiert", QStringLiteral("Die Datei %1 konnte nicht kopiert werden."),
-                QDir::toNativeSeparators(file.source));
-            // Files new to the library go again; replaced ones are complete newer copies.
-            for (const QString& path : std::as_const(created))
-                QFile::remove(path);
-            ok = false;
-            break;
-        }
-        if (copied && !existed)
-            created << file.destination;
-        m_doneBytes += file.size;
-        ok = report();
-    }
-
-    for (const std::unique_ptr<ScannedArchive>& archive : m_archives) {
-        if (m_cancelRequested)
-            break;
-        int unpacked = NoInstalledVolume;
-        if (!unpackArchive(*archive, unpacked)) {
-            ok = false;
-            continue;
-        }
-        if (!m_updateArchive.isEmpty() && archive->package.FileName() == m_updateArchive)
-            installedVolume = unpacked;
-    }
-    if (m_cancelRequested) {
-        ok = false;
-        installedVolume = NoInstalledVolume;
-        if (m_errors.isEmpty())
-            m_errors << Lookup("kopie_abgebrochen", QStringLiteral("Der Vorgang wurde abgebrochen."));
-    }
-    m_archives.clear();
-    m_updateList.clear();
-    m_updateListBuilt = false;
-    return ok;
 }
 
 }

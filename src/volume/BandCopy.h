@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace folianto {
@@ -24,11 +25,13 @@ using CopyProgressMB = std::function<bool(int phase, qint64 doneMB, qint64 total
 // Copying a volume from its disc into the library, and the search data of
 // other volumes that a disc or a downloaded package carries.
 //
-// Nothing here may harm what is installed: a volume is copied into a staging
+// Nothing here may harm what is installed: a volume is copied into a work
 // folder inside the library and takes the place of the old folder only when
-// every file arrived; packages are unpacked into a staging folder first and
-// only entries that stay inside a volume folder which is not installed are
-// moved into place. Every operation runs without a window and may run off the
+// every file of the disc arrived whole and the copy opens; a package, the
+// loose search data of a disc and the pictures of a further disc each go in
+// as one set (LibraryStaging) or not at all, and only into volume folders
+// whose volume is not installed. What a kill interrupts is completed or undone
+// by RecoverLibrary, which every operation here runs first. Every operation runs without a window and may run off the
 // GUI thread: the lists it needs from the library are built by the size
 // queries, which the caller runs first on its own thread.
 class BandCopy
@@ -79,6 +82,10 @@ public:
     // Forgets the copy and picture lists (the next size query builds them anew).
     void ClearCopyLists();
 
+    // What the package set by SetUpdateArchive did in the last CopySearchData.
+    enum class PackageOutcome { Applied, AlreadyPresent, NothingForThisLibrary };
+    PackageOutcome UpdateOutcome() const { return m_updateOutcome; }
+
     bool CancelRequested() const { return m_cancelRequested; }
     // What went wrong, in German, one line per failure; empty after success.
     QStringList Errors() const { return m_errors; }
@@ -91,6 +98,7 @@ private:
         QString source;      // absolute
         QString relative;    // relative to the disc root / the target folder
         qint64 size = 0;
+        QString problem;     // why it cannot be copied; empty for a regular file
     };
     struct UpdateFile
     {
@@ -110,14 +118,21 @@ private:
     void buildImageList();
     void buildUpdateList();
     void addFile(std::vector<FileItem>& list, qint64& bytes, const QString& relative);
+    void addListed(std::vector<FileItem>& list, qint64& bytes, const QString& path);
     void addFolderFiles(std::vector<FileItem>& list, qint64& bytes, const QString& folder,
         const std::function<bool(const QString&)>& accept = {});
     void addTwoCharacterSubfolders(std::vector<FileItem>& list, qint64& bytes, const QString& folder);
     void scanArchive(const QString& file);
     bool report();
-    bool copyFiles(const std::vector<FileItem>& list, const QString& staging);
+    // Copies the list into `staging` (or, with `placeOf`, to the place it names for each file).
+    bool copyFiles(const std::vector<FileItem>& list, const QString& staging,
+        const std::function<QString(const FileItem&)>& placeOf = {});
     bool copyOne(const QString& source, const QString& destination, qint64 size);
+    bool listIsSound(const std::vector<FileItem>& list);
+    QString writeProblem(const QString& destination, int error) const;
     bool unpackArchive(ScannedArchive& archive, int& installedVolume);
+    bool copyLooseSearchData();
+    std::optional<QString> relativeToLibrary(const QString& path) const;
     bool enoughSpace(qint64 bytes);
 
     Band& m_volume;
@@ -144,6 +159,7 @@ private:
     qint64 m_doneBytes = 0;
     qint64 m_totalMB = 0;
     bool m_cancelRequested = false;
+    PackageOutcome m_updateOutcome = PackageOutcome::Applied;
     QStringList m_errors;
     QStringList m_copied;
 };

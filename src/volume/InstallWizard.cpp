@@ -329,7 +329,7 @@ InstallWizard::Step InstallWizard::RunCopy()
                 return Step::CloseCancel;
             }
         } else if (PackageMode()) {
-            m_packageApplied = true;
+            m_packageApplied = m_copy->UpdateOutcome() == BandCopy::PackageOutcome::Applied;
         }
     }
 
@@ -342,8 +342,10 @@ InstallWizard::Step InstallWizard::RunCopy()
     m_status = Lookup("fertig", QStringLiteral("Fertig."));
     m_busy = false;
     if (PackageMode()) {
-        m_prompts.ShowNote(
-            Lookup("datenpaket_installiert", QStringLiteral("Das Datenpaket wurde erfolgreich installiert.")));
+        m_prompts.ShowNote(m_packageApplied
+                ? Lookup("datenpaket_installiert", QStringLiteral("Das Datenpaket wurde erfolgreich installiert."))
+                : Lookup("datenpaket_vorhanden",
+                    QStringLiteral("Die Daten des Datenpakets sind bereits installiert; es wurde nichts verändert.")));
         m_page = Finished;
         return Step::CloseOk;
     }

@@ -77,6 +77,10 @@ QString PackageErrorText(PackageError error, const QString& packageFile)
     case PackageError::WriteFailed:
         return LookupFormat("paket_schreibfehler",
             QStringLiteral("Die Dateien des Datenpakets %1 konnten nicht in die Bibliothek geschrieben werden."), name);
+    case PackageError::Unusable:
+        return LookupFormat("paket_passt_nicht_in_bibliothek",
+            QStringLiteral("Das Datenpaket %1 lässt sich nicht in die Bibliothek einfügen; es wurde nichts verändert."),
+            name);
     case PackageError::NoSpace:
         return LookupFormat("paket_kein_platz",
             QStringLiteral("Für das Datenpaket %1 ist nicht genügend Speicherplatz auf der Festplatte vorhanden."),

@@ -35,6 +35,7 @@ enum class PackageError {
     UnsafeEntry,   // an entry would land outside the folder it is unpacked into
     WriteFailed,
     NoSpace,
+    Unusable,      // an entry's place in the library is taken by a folder, a link out of it, ...
     Cancelled,
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "volume/Baende.h"
+#include "volume/LibraryStaging.h"
 #include "windows/Cursors.h"
 #include "windows/Installation.h"
 #include "windows/LibForm.h"
@@ -42,6 +43,9 @@ StartedLibrary RunStartup(Globals& globals, const InstallFolderChooser& chooser)
     }
 
     globals.CreateUserFolders();
+    // An install that a kill or a power cut interrupted is completed or undone
+    // before the library is listed.
+    RecoverLibrary(globals.GetHDPath());
     StartedLibrary library;
     library.baende = std::make_unique<Baende>(&globals);
     QApplication::setApplicationDisplayName(QStringLiteral("Folianto"));

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace folianto;
 
 namespace {
@@ -100,4 +102,24 @@ TEST(FileCopy, CopyIfNewerComparesModificationTimes)
     EXPECT_EQ(ReadWholeFile(folder.destination), "bearbeitet");
 
     EXPECT_FALSE(CopyIfNewer(folder.dir.filePath("fehlt"), folder.destination, {}, copied));
+}
+
+TEST(FileCopy, OnlyRegularFilesAreOpenedForReading)
+{
+    CopyFolder folder;
+    writeFile(folder.source, "daten");
+    const QString fifo = folder.dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(folder.source, folder.dir.filePath("verknuepfung")));
+
+    QFile file;
+    EXPECT_TRUE(OpenRegularFile(file, folder.dir.filePath("verknuepfung"))); // a link to a file is followed
+    EXPECT_EQ(file.readAll(), "daten");
+    file.close();
+    // A FIFO without a writer would hold a plain open for ever; a folder is no file.
+    EXPECT_FALSE(OpenRegularFile(file, fifo));
+    EXPECT_FALSE(OpenRegularFile(file, folder.dir.path()));
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_FALSE(CopyFileSimple(fifo, folder.destination));
+    EXPECT_FALSE(QFileInfo::exists(folder.destination));
 }

@@ -154,7 +154,7 @@ TEST(ControlFile, AMalformedFileChangesNothing)
     EXPECT_EQ(update.NewsState(), 2);
 }
 
-TEST(ControlFile, DownloadPageIsTheRedirectOnlyWhenItIsHttps)
+TEST(ControlFile, RedirectCountsOnlyWhenItIsHttps)
 {
     const struct
     {
@@ -170,6 +170,9 @@ TEST(ControlFile, DownloadPageIsTheRedirectOnlyWhenItIsHttps)
         QuillonUpdate update(testServer(), QStringLiteral("/tmp/TessaroQuillon.xml"), 0, 400000);
         ASSERT_TRUE(update.ParseControlFile(c.redirect));
         EXPECT_EQ(update.DownloadPage(), c.page) << c.redirect.toStdString();
+        // Any other redirect is not kept at all, so nothing shows or offers it.
+        EXPECT_EQ(update.RedirectAddress().isEmpty(), c.page.startsWith(QStringLiteral("https://www.folianto.de/")))
+            << c.redirect.toStdString();
     }
     QuillonUpdate update(testServer(), QStringLiteral("/home/u/.cache/Folianto/TessaroQuillon.xml"), 0, 400000);
     EXPECT_EQ(update.ControlFileAddress(), QUrl(QStringLiteral("https://www.folianto.de/Tessaro4/TessaroQuillon.xml")));

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
 #include <map>
 
 namespace folianto {
@@ -58,18 +60,40 @@ public:
     }
 };
 
-// A disc of volume 12 ("Zitate") with a text of `textBytes` bytes.
-void makeDisc(const QString& root, qint64 textBytes = 200 * 1024, int major = 12, int softwareBuild = 0)
+// The files of a small volume that opens, built once per volume number.
+const QString& builtVolume(int major)
 {
-    QByteArray info = "[Default]\r\nCDMajor=" + QByteArray::number(major) + "\r\n";
-    if (softwareBuild)
+    static QTemporaryDir cache;
+    static std::map<int, QString> built;
+    if (const auto found = built.find(major); found != built.end())
+        return found->second;
+    const QString source = cache.filePath(QStringLiteral("%1.fvs").arg(major));
+    PutFile(cache.path(), QStringLiteral("%1.fvs").arg(major),
+        "volume: " + QByteArray::number(major) + "\nedition: 1\ntitle: Testband\n---\n= Eins\n\nEin Text.\n");
+    const QString folder = cache.filePath(QStringLiteral("band%1").arg(major));
+    const authoring::BuildResult result = authoring::BuildVolume(source, folder);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    return built.emplace(major, folder).first->second;
+}
+
+// A disc of volume 12 ("Zitate"): a volume that opens, padded by a picture of
+// `padBytes` bytes.
+void makeDisc(const QString& root, qint64 padBytes = 200 * 1024, int major = 12, int softwareBuild = 0)
+{
+    const QString volume = builtVolume(major);
+    QDirIterator files(volume, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        PutFile(root, file.mid(volume.size() + 1), readAll(file));
+    }
+    if (softwareBuild) {
+        QByteArray info = readAll(volume + QStringLiteral("/Data/Tessaro.txt"));
         info += "CDSoftwareBuild=" + QByteArray::number(softwareBuild) + "\r\n";
-    PutFile(root, QStringLiteral("Data/Tessaro.txt"), info);
-    // Resized rather than written: a large text stays a sparse file.
-    PutFile(root, QStringLiteral("Data/Text.dki"), "t");
-    QFile(root + QStringLiteral("/Data/Text.dki")).resize(textBytes);
-    PutFile(root, QStringLiteral("Data/Index.htx"), "index");
-    PutFile(root, QStringLiteral("Images/1/a.bmp"), "bild");
+        PutFile(root, QStringLiteral("Data/Tessaro.txt"), info);
+    }
+    // Resized rather than written: a large picture stays a sparse file.
+    PutFile(root, QStringLiteral("Images/1/a.bmp"), "b");
+    QFile(root + QStringLiteral("/Images/1/a.bmp")).resize(padBytes);
     PutFile(root, QStringLiteral("Html/seite.htm"), "<html/>");
     PutFile(root, QStringLiteral("Setup/nicht-kopieren.exe"), "x");
 }
@@ -179,7 +203,7 @@ TEST_F(Wizard, ButtonsPerPageAndMode)
 
 TEST_F(Wizard, SpaceCheckRefusesAsksOrGoesOn)
 {
-    // A sparse text file makes the volume need 1000 MB without using them.
+    // A sparse picture makes the volume need 1000 MB without using them.
     makeDisc(disc, 1000LL * 1024 * 1024);
     Baende baende(nullptr, Catalogue::Builtin(), library);
     const struct
@@ -303,12 +327,13 @@ TEST_F(Wizard, TheDiscsPackagesLeaveTheVolumeJustInstalledAlone)
     w->Next();
     ASSERT_EQ(w->Next(), Step::Moved);
     ASSERT_EQ(w->RunCopy(), Step::Stay);
-    EXPECT_EQ(readAll(library + QStringLiteral("/Zitate/Data/Index.htx")), "index");
+    const QByteArray index = readAll(disc + QStringLiteral("/Data/Index.htx"));
+    EXPECT_EQ(readAll(library + QStringLiteral("/Zitate/Data/Index.htx")), index);
     EXPECT_EQ(readAll(library + QStringLiteral("/Lexikon/Data/Index.htx")), "lexikon");
 
     const QString second = dir.filePath(QStringLiteral("zweite"));
     ASSERT_EQ(testing::RunCli({ QStringLiteral("install"), disc, second }).exitCode, 0);
-    EXPECT_EQ(readAll(second + QStringLiteral("/Zitate/Data/Index.htx")), "index");
+    EXPECT_EQ(readAll(second + QStringLiteral("/Zitate/Data/Index.htx")), index);
 }
 
 TEST_F(Wizard, CancelledInstallLeavesNothing)
@@ -368,15 +393,85 @@ TEST_F(Wizard, FailedReinstallLeavesTheOldVolumeWorking)
     again->Next();
     ASSERT_EQ(again->RunCopy(), Step::Stay);
     EXPECT_EQ(readAll(library + QStringLiteral("/Zitate/Html/neu.htm")), "neu");
-    EXPECT_EQ(readAll(library + QStringLiteral("/Zitate/Data/Text.dki")).size(), 300 * 1024);
+    EXPECT_EQ(QFileInfo(library + QStringLiteral("/Zitate/Images/1/a.bmp")).size(), 300 * 1024);
     EXPECT_FALSE(libraryHasLeftovers());
+}
+
+TEST_F(Wizard, ADamagedDiscIsRefusedAndTheInstalledVolumeStaysAsItWas)
+{
+    makeDisc(disc, 1000);
+    Baende baende(nullptr, Catalogue::Builtin(), library);
+    {
+        auto w = wizard(baende);
+        w->Next();
+        w->Next();
+        w->Next();
+        ASSERT_EQ(w->RunCopy(), Step::Stay);
+    }
+    const auto installed = snapshot(library);
+    const QString good = dir.filePath(QStringLiteral("gut"));
+    ASSERT_TRUE(QDir().rename(disc, good));
+    const auto fifo = [](const QString& path) {
+        QFile::remove(path);
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+    };
+    const auto resize = [](const QString& path, qint64 size) { return QFile(path).resize(size); };
+    const struct
+    {
+        const char* what;
+        const char* file;
+        std::function<bool(const QString&)> damage;
+    } cases[] = {
+        { "missing", "Data/Index.plx", [](const QString& p) { return QFile::remove(p); } },
+        { "a folder", "Data/Index.ttx", [](const QString& p) { return QFile::remove(p) && QDir().mkdir(p); } },
+        { "a FIFO", "Data/Text.dki", fifo },
+        { "a dangling link", "Data/Tree.dki",
+            [](const QString& p) { return QFile::remove(p) && QFile::link(p + QStringLiteral(".weg"), p); } },
+        { "a link out of the disc", "Data/Tree.dka",
+            [this](const QString& p) {
+                PutFile(dir.path(), QStringLiteral("fremd.dka"), "fremd");
+                return QFile::remove(p) && QFile::link(dir.filePath(QStringLiteral("fremd.dka")), p);
+            } },
+        { "a FIFO among the pictures", "Images/1/b.bmp", fifo },
+        { "a truncated text", "Data/Text.dki", [&](const QString& p) { return resize(p, 20); } },
+        { "random text",
+            "Data/Text.dki",
+            [](const QString& p) {
+                QFile file(p);
+                const qint64 size = file.size();
+                QByteArray noise(size, Qt::Uninitialized);
+                for (qint64 i = 0; i < size; ++i)
+                    noise[i] = static_cast<char>(i * 97 + 13);
+                return file.open(QIODevice::WriteOnly) && file.write(noise) == size;
+            } },
+        { "a truncated word list", "Data/Index.wlx", [&](const QString& p) { return resize(p, 10); } },
+        { "no information file", "Data/Tessaro.txt", [](const QString& p) { return QFile::remove(p); } },
+    };
+    for (const auto& c : cases) {
+        QDir(disc).removeRecursively();
+        ASSERT_EQ(std::system(QStringLiteral("cp -a '%1' '%2'").arg(good, disc).toLocal8Bit().constData()), 0);
+        ASSERT_TRUE(c.damage(disc + QLatin1Char('/') + QLatin1String(c.file))) << c.what;
+        prompts.shown.clear();
+        auto w = wizard(baende);
+        if (w->Next() != Step::Moved) {
+            // A disc without its information file is no volume of the series.
+            EXPECT_STREQ(c.what, "no information file");
+            continue;
+        }
+        w->Next();
+        ASSERT_EQ(w->Next(), Step::Moved) << c.what;
+        EXPECT_EQ(w->RunCopy(), Step::CloseCancel) << c.what;
+        EXPECT_FALSE(prompts.shown.filter(QStringLiteral("Problem: Der Band wurde nicht installiert.")).isEmpty())
+            << c.what;
+        EXPECT_EQ(snapshot(library), installed) << c.what;
+        EXPECT_FALSE(libraryHasLeftovers()) << c.what;
+    }
 }
 
 TEST_F(Wizard, FurtherDiscsCopyOnlyTheirPicturesAfterTheDiscIsChecked)
 {
     // Volume -12 spans two discs; its largest pictures lie on both.
-    PutFile(disc, QStringLiteral("Data/Tessaro.txt"), "[Default]\r\nCDMajor=-12\r\n");
-    PutFile(disc, QStringLiteral("Data/Text.dki"), "text");
+    makeDisc(disc, 10, -12);
     PutFile(disc, QStringLiteral("Images/Small/01/a.jpg"), "klein");
     PutFile(disc, QStringLiteral("Images/Huge/01/a.jpg"), "gross-a");
     Baende baende(nullptr, Catalogue::Builtin(), library);
@@ -414,15 +509,14 @@ TEST_F(Wizard, FurtherDiscsCopyOnlyTheirPicturesAfterTheDiscIsChecked)
     const QString installed = library + QStringLiteral("/Bildatlas");
     EXPECT_EQ(readAll(installed + QStringLiteral("/Images/Huge/01/a.jpg")), "gross-a");
     EXPECT_EQ(readAll(installed + QStringLiteral("/Images/Huge/02/b.jpg")), "gross-b");
-    EXPECT_EQ(readAll(installed + QStringLiteral("/Data/Text.dki")), "text");
+    EXPECT_EQ(readAll(installed + QStringLiteral("/Data/Text.dki")), readAll(builtVolume(-12) + QStringLiteral("/Data/Text.dki")));
     EXPECT_TRUE(prompts.shown.filter(QStringLiteral("nicht alle hochauflösenden")).isEmpty());
     EXPECT_FALSE(libraryHasLeftovers());
 }
 
 TEST_F(Wizard, StoppingAtAFurtherDiscKeepsTheVolumeUsable)
 {
-    PutFile(disc, QStringLiteral("Data/Tessaro.txt"), "[Default]\r\nCDMajor=-12\r\n");
-    PutFile(disc, QStringLiteral("Data/Text.dki"), "text");
+    makeDisc(disc, 10, -12);
     Baende baende(nullptr, Catalogue::Builtin(), library);
     auto w = wizard(baende);
     w->Next();
@@ -448,6 +542,36 @@ TEST_F(Wizard, FailedPackageIsReportedAsFailure)
     EXPECT_FALSE(prompts.shown.filter(QStringLiteral("Problem: Das Datenpaket wurde nicht kopiert.")).isEmpty());
     EXPECT_FALSE(p->Result(false).done);
     EXPECT_FALSE(QFileInfo::exists(library + QStringLiteral("/DeutschEnglisch")));
+}
+
+TEST_F(Wizard, APackageThatChangesNothingIsNeverCalledInstalled)
+{
+    const QByteArray password = Catalogue::Builtin().packagePassword();
+    const QString none = dir.filePath(QStringLiteral("fremd.tqz"));
+    authoring::WritePackage(none, { { QStringLiteral("Unbekannt\\Data\\Index.htx"), "i", {} } }, password);
+    const QString twice = dir.filePath(QStringLiteral("zweimal.tqz"));
+    authoring::WritePackage(twice,
+        { { QStringLiteral("DeutschEnglisch\\Data\\Index.htx"), "i", QDateTime(QDate(2020, 1, 1), QTime(0, 0)) } },
+        password);
+    Baende baende(nullptr, Catalogue::Builtin(), library);
+    const struct
+    {
+        QString package;
+        Step step;
+        const char* said;
+    } runs[] = {
+        { none, Step::CloseCancel, "Es wurde nichts installiert." },
+        { twice, Step::CloseOk, "Das Datenpaket wurde erfolgreich installiert." },
+        { twice, Step::CloseOk, "Die Daten des Datenpakets sind bereits installiert; es wurde nichts verändert." },
+    };
+    for (const auto& run : runs) {
+        prompts.shown.clear();
+        auto p = wizard(baende, run.package);
+        ASSERT_EQ(p->Next(), Step::Moved);
+        EXPECT_EQ(p->RunCopy(), run.step) << run.said;
+        EXPECT_FALSE(prompts.shown.filter(QString::fromUtf8(run.said)).isEmpty()) << run.said;
+        baende.ForgetState();
+    }
 }
 
 TEST(PickCDVolumeRoots, NoneOneOrTwoDiscs)

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace folianto {
@@ -282,6 +284,71 @@ TEST_F(PackageLibrary, ALinkedFolderInsideTheLibraryCannotCarryEntriesOutside)
     const testing::CliRun run = testing::RunCli({ QStringLiteral("unpack"), file, library });
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(snapshot(outside).empty());
+}
+
+TEST_F(PackageLibrary, AnEntryThatCannotBePlacedLeavesTheLibraryAsItWas)
+{
+    const QString good = QStringLiteral("DeutschEnglisch\\Data\\Tree.dki");
+    const struct
+    {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<authoring::PackageFile> files;
+    } cases[] = {
+        { "a folder where a file goes",
+            [&] { QDir().mkpath(library + QStringLiteral("/DeutschEnglisch/Data/Index.htx")); },
+            { { good, "baum", {} }, { QStringLiteral("DeutschEnglisch\\Data\\Index.htx"), "x", {} } } },
+        { "a name of 300 characters", [] {},
+            { { good, "baum", {} }, { QStringLiteral("DeutschEnglisch\\Data\\") + QString(300, QLatin1Char('n')), "x", {} } } },
+        { "a file where the package needs a folder", [] {},
+            { { good, "baum", {} }, { QStringLiteral("DeutschEnglisch\\Data\\Tree.dki\\x"), "x", {} } } },
+        { "a file of the library where a folder is needed",
+            [&] { PutFile(library, QStringLiteral("DeutschEnglisch/Data"), "datei"); }, { { good, "baum", {} } } },
+        { "a link in the library leading out of it, below which a folder is needed",
+            [&] {
+                QDir().mkpath(library + QStringLiteral("/DeutschEnglisch"));
+                QFile::link(outside, library + QStringLiteral("/DeutschEnglisch/Data"));
+            },
+            { { QStringLiteral("DeutschEnglisch\\Data\\neu\\Index.htx"), "x", {} } } },
+    };
+    for (const auto& c : cases) {
+        QDir(library + QStringLiteral("/DeutschEnglisch")).removeRecursively();
+        QFile::remove(library + QStringLiteral("/DeutschEnglisch"));
+        c.prepare();
+        const auto whole = snapshot(library);
+        const auto entries = QDir(library).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const testing::CliRun run = testing::RunCli({ QStringLiteral("unpack"), package(c.files), library });
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("es wurde nichts verändert"))) << c.what;
+        EXPECT_EQ(snapshot(library), whole) << c.what;
+        EXPECT_EQ(QDir(library).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), entries)
+            << c.what;
+        EXPECT_FALSE(QFileInfo::exists(library + QStringLiteral("/DeutschEnglisch/Data/Tree.dki"))
+            && QFileInfo(library + QStringLiteral("/DeutschEnglisch/Data/Tree.dki")).isFile())
+            << c.what;
+        expectInstalledUntouched();
+    }
+}
+
+TEST_F(PackageLibrary, APackageThatAppliesToNothingSaysSo)
+{
+    // Only for the installed volume and for one the library does not know.
+    const QString none = package({ { QStringLiteral("Zitatensammlung\\Data\\Index.htx"), "neu", {} },
+        { QStringLiteral("Unbekannt\\Data\\Index.htx"), "x", {} } });
+    const testing::CliRun run = testing::RunCli({ QStringLiteral("unpack"), none, library });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(QString::fromUtf8(run.out).contains(QStringLiteral("erfolgreich")));
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("Es wurde nichts installiert.")));
+    expectInstalledUntouched();
+
+    // Applied once, the same package finds everything in place the second time.
+    const QString file = package({ { QStringLiteral("DeutschEnglisch\\Data\\Index.htx"), "index",
+        QDateTime(QDate(2020, 1, 1), QTime(0, 0)) } });
+    ASSERT_EQ(testing::RunCli({ QStringLiteral("unpack"), file, library }).exitCode, 0);
+    const testing::CliRun again = testing::RunCli({ QStringLiteral("unpack"), file, library });
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(again.out).contains(QStringLiteral("bereits installiert")));
+    EXPECT_FALSE(QString::fromUtf8(again.out).contains(QStringLiteral("erfolgreich")));
 }
 
 }
