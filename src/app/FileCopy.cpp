@@ -5,10 +5,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace folianto {
 
 namespace {
@@ -20,43 +16,6 @@ bool report(const CopyProgress& progress, qint64 done, qint64 total)
     return !progress || progress(done, total);
 }
 
-}
-
-bool OpenRegularFile(QFile& file, const QString& path)
-{
-    // Opened without waiting, so that a FIFO cannot hold the program; the
-    // kind is then checked on what was opened, not on a name that may change.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
-
-bool SyncFile(QFileDevice& file)
-{
-    return file.isOpen() && file.flush() && ::fsync(file.handle()) == 0;
-}
-
-bool SyncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 bool CopyFileWithProgress(const QString& source, const QString& destination, const CopyProgress& progress)

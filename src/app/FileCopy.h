@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/RegularFile.h"
+#include "app/SafeFileWriter.h"
+
 #include <QDateTime>
 #include <QString>
-
-class QFile;
-class QFileDevice;
 
 #include <functional>
 
@@ -28,15 +28,5 @@ bool CopyIfNewer(const QString& source, const QString& destination, const CopyPr
 // Sets a file's modification time; errors are ignored.
 void SetFileTime(const QString& path, const QDateTime& time);
 
-// Opens a file for reading only when it is a regular file: a FIFO would block
-// the reader, a device never ends, and a folder is no file at all. Links are
-// followed. False (the file stays closed) for anything else.
-bool OpenRegularFile(QFile& file, const QString& path);
-
-// Hands an open file's data to the disk; false when the disk refused it.
-bool SyncFile(QFileDevice& file);
-// Hands a folder's entries (names created, renamed or removed in it) to the
-// disk, so that a rename is still there after a power cut.
-bool SyncFolder(const QString& folder);
 
 }

@@ -14,6 +14,15 @@ namespace folianto {
 // refused at once, without waiting, and the open counts as failed.
 bool OpenRegularFile(QFile& file, QIODevice::OpenMode extra = {});
 
+// The same for a file not yet named.
+inline bool OpenRegularFile(QFile& file, const QString& path)
+{
+    if (file.isOpen())
+        return false;
+    file.setFileName(path);
+    return OpenRegularFile(file);
+}
+
 // True when the path names a regular file (following links).
 bool IsRegularFile(const QString& path);
 

@@ -149,6 +149,11 @@ bool CommitCompletely(QSaveFile& file)
     return true;
 }
 
+bool SyncFile(QFileDevice& file)
+{
+    return file.isOpen() && file.flush() && ::fsync(file.handle()) == 0;
+}
+
 bool SyncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QFileDevice;
 class QSaveFile;
 
 namespace folianto {
@@ -63,6 +64,9 @@ bool SaveFileSafely(const QString& fileName, QByteArrayView bytes, QString* erro
 // which QSaveFile::commit alone does not. False, with the temporary file
 // dropped, when anything failed.
 bool CommitCompletely(QSaveFile& file);
+
+// Hands an open file's data to the disk; false when the disk refused it.
+bool SyncFile(QFileDevice& file);
 
 // Syncs the folder's entry list, so that a file renamed into it stays after a
 // power loss. File systems that cannot sync a folder count as done.

@@ -20,19 +20,20 @@ tree_sum() {
   ) | sha256sum | cut -d' ' -f1
 }
 
-declare -a fault_mounts=()
-# small_fs KB: mounts a tmpfs of KB kilobytes and prints its folder.
+# small_fs KB: mounts a tmpfs of KB kilobytes and prints its folder. Called in
+# a command substitution (a subshell), so the mounts are found again by name.
 small_fs() {
   local dir
   dir=$(mktemp -d /tmp/folianto-fault-fs.XXXXXX)
   mount -t tmpfs -o "size=${1}k" tmpfs "$dir" || fail "cannot mount a tmpfs"
-  fault_mounts+=("$dir")
   echo "$dir"
 }
 fault_unmount_all() {
   local d
-  for d in "${fault_mounts[@]}"; do umount -l "$d" 2>/dev/null; rmdir "$d" 2>/dev/null; done
-  fault_mounts=()
+  for d in $(awk '$2 ~ /^\/tmp\/folianto-fault-fs\./ { print $2 }' /proc/mounts); do
+    umount -l "$d" 2>/dev/null
+    rmdir "$d" 2>/dev/null
+  done
 }
 
 # fill_until_free DIR KB: fills the file system of DIR until about KB kilobytes
@@ -52,6 +53,13 @@ kill_at() {
   local nth=$1 call=$2
   shift 2
   strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$nth" "$@"
+}
+
+# count_calls SYSCALL CMD...: how many calls of SYSCALL CMD makes.
+count_calls() {
+  local call=$1
+  shift
+  calls_made "$call" "$@" | grep -c .
 }
 
 # calls_made SYSCALLS CMD...: the calls of the comma-separated SYSCALLS that
