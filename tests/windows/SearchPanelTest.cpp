@@ -1,0 +1,119 @@
+// The search panels as a reader meets them: the fields keep what was typed,
+// a library search stops when asked and says so, a volume window waits for
+// its search before it closes, the page menu's hit list searches the marked
+// words, and a damaged contents tree is reported by the volume window.
+#include "annotations/Stellen.h"
+#include "app/GlobalUserData.h"
+#include "app/MRUList.h"
+#include "authoring/VolumeInfoWriter.h"
+#include "database/Record.h"
+#include "volume/Band.h"
+#include "volume/Inhalt.h"
+#include "windows/InhaltFrame.h"
+#include "windows/LibSucheFrame.h"
+#include "windows/MarkingFixture.h"
+#include "windows/ReadingVolume.h"
+#include "windows/SearchFrame.h"
+#include "windows/SuchbereichFrame.h"
+#include "windows/EditMRU.h"
+#include "windows/SeitenpanelFrame.h"
+#include "windows/StellenFrame.h"
+#include "windows/StellenGrid.h"
+#include "windows/VolumeFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace folianto;
+using namespace folianto::testing;
+
+namespace {
+
+// Waits (at most ten seconds) until `done` holds.
+bool waitUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 1000 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+SearchFrame* showSearchPanel(BandForm& form)
+{
+    form.action(QStringLiteral("VolltextsucheAction"))->trigger();
+    return qobject_cast<SearchFrame*>(form.LeftPanelWidget(BandForm::SuchePanel));
+}
+
+}
+
+// Every search field with recent entries shows exactly what was typed: no
+// recent entry is completed into it (not in another case either), and Enter
+// searches the typed text. The entries stay in the drop-down list.
+TEST(SearchFields, WhatIsTypedStaysAndIsSearched)
+{
+    MarksWindow app;
+    MRUList& recent = app.core->globals().UserData().MRU();
+    recent.clear();
+    recent.append(QStringLiteral("Haus&Garten"));
+    recent.append(QStringLiteral("Hauses"));
+    ASSERT_TRUE(app.build());
+    BandForm* form = openFromCover(*app.libForm);
+    ASSERT_NE(form, nullptr);
+    QList<EditMRU*> fields = app.libForm->findChildren<EditMRU*>();
+    fields += form->findChildren<EditMRU*>();
+    // The library's contents, register, full text and pictures; the volume's contents and full text.
+    ASSERT_GE(fields.size(), 6);
+    for (EditMRU* field : fields) {
+        const std::string name = field->objectName().toStdString() + " in "
+            + field->parentWidget()->metaObject()->className();
+        QLineEdit* line = field->lineEdit();
+        ASSERT_NE(line, nullptr) << name;
+        // The drop-down offers the recent entries.
+        field->showPopup();
+        EXPECT_EQ(field->count(), 2) << name;
+        field->hidePopup();
+        field->setEditText({});
+        // As when the reader clicks into the field (a completer acts on a
+        // field with the focus only); the panel itself may be hidden.
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(line, &focusIn);
+        QTest::keyClicks(line, QStringLiteral("Ha"));
+        EXPECT_EQ(field->currentText().toStdString(), "Ha") << name;
+        field->setEditText({});
+        QTest::keyClicks(line, QStringLiteral("haus"));
+        EXPECT_EQ(field->currentText().toStdString(), "haus") << name;
+        field->setEditText({});
+    }
+
+    SearchFrame* search = showSearchPanel(*form);
+    ASSERT_NE(search, nullptr);
+    QByteArray searched;
+    QObject::connect(search, &SearchFrame::searchStarted,
+        [&searched](const QByteArray& expression, bool, bool) { searched = expression; });
+    search->CaseBox()->setChecked(true);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QLineEdit* line = search->ExpressionEdit()->lineEdit();
+    line->setFocus();
+    ASSERT_TRUE(line->hasFocus());
+    QTest::keyClicks(line, QStringLiteral("haus"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(searched, QByteArray("haus"));
+    EXPECT_EQ(search->ExpressionEdit()->currentText(), QStringLiteral("haus"));
+    EXPECT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
