@@ -144,11 +144,19 @@ void SuchbereichFrame::setScope(int scope)
 
 void SuchbereichFrame::startSearch()
 {
-    if (m_busy)
+    // While the owner searches, the button reads "&Abbrechen".
+    if (m_busy) {
+        emit cancelRequested();
         return;
+    }
     m_busy = true;
     m_edit->Commit();
     emit searchRequested();
+}
+
+void SuchbereichFrame::SearchBusy()
+{
+    m_busy = true;
 }
 
 void SuchbereichFrame::SearchDone()

@@ -117,3 +117,45 @@ TEST(SearchFields, WhatIsTypedStaysAndIsSearched)
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// "&Suchen" reads "&Abbrechen" while the library is searched and then stops
+// the search: the button is "&Suchen" again, the status says the search was
+// stopped. Loading a volume's hits can be stopped the same way.
+TEST(LibrarySearch, TheButtonCancelsAndTheStatusSaysSo)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    app.libForm->panelAction(2)->trigger();
+    LibSucheFrame* search = app.libForm->searchPanel();
+    ASSERT_NE(search, nullptr);
+    SuchbereichFrame* range = search->rangePanel();
+    QPushButton* button = range->searchButton();
+    auto* status = search->findChild<QLabel*>(QStringLiteral("SuchStatusLabel"));
+    ASSERT_NE(status, nullptr);
+
+    range->setText(QStringLiteral("und"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(search->Busy());
+    EXPECT_EQ(button->text(), QStringLiteral("&Abbrechen"));
+    EXPECT_TRUE(range->gauge()->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    EXPECT_EQ(button->text(), QStringLiteral("&Suchen"));
+    EXPECT_TRUE(status->text().contains(QStringLiteral("abgebrochen"))) << status->text().toStdString();
+    EXPECT_FALSE(range->gauge()->isVisible());
+
+    // Searched to its end, the status tells the volumes done.
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    EXPECT_EQ(status->text(), QStringLiteral("Durchsucht: 1 von 1 Bänden"));
+    ASSERT_EQ(search->tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* volume = search->tree()->topLevelItem(0);
+
+    // Opening the volume loads its hits; meanwhile the button cancels.
+    volume->setExpanded(true);
+    EXPECT_TRUE(search->Busy());
+    EXPECT_EQ(button->text(), QStringLiteral("&Abbrechen"));
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    EXPECT_EQ(button->text(), QStringLiteral("&Suchen"));
+    EXPECT_GT(volume->childCount(), 0);
+}
