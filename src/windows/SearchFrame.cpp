@@ -56,7 +56,6 @@ SearchFrame::SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     auto* searchLayout = new QGridLayout(searchBox);
     m_expression = new EditMRU(m_globals.UserData().MRU(), searchBox);
     m_expression->setObjectName(QStringLiteral("SuchausdruckEdit"));
-    m_expression->setEditable(true);
     searchLayout->addWidget(m_expression, 0, 0, 1, 2);
     m_searchButton = new QPushButton(QStringLiteral("S&uchen"), searchBox);
     m_searchButton->setObjectName(QStringLiteral("SuchenButton"));
@@ -302,7 +301,9 @@ void SearchFrame::finished(const HitListOutcome& outcome)
 {
     setBusy(false);
     m_gauge->setRange(0, 1);
-    m_status->setText(outcome.status);
+    m_status->setText(outcome.cancelled ? outcome.status + QStringLiteral(" (abgebrochen)") : outcome.status);
+    if (outcome.internalError)
+        m_prompts.ShowProblem(Lookup("interner_fehler_suche", QStringLiteral("Interner Fehler bei der Suche.")));
     if (outcome.wordListFull)
         m_prompts.ShowNote(Lookup("wortliste_voll", QStringLiteral("Wortliste voll.")));
     if (m_wordList->isChecked()) {
@@ -315,6 +316,11 @@ void SearchFrame::finished(const HitListOutcome& outcome)
     }
     m_rowWanted = 0;
     emit searchFinished(outcome.hits);
+    // The window was to close while the search ran: now it may.
+    if (m_closeWanted) {
+        m_closeWanted = false;
+        emit closeAllowed();
+    }
 }
 
 void SearchFrame::goToForm()
@@ -350,6 +356,7 @@ bool SearchFrame::MayClose()
     if (!Busy())
         return true;
     m_run->Cancel();
+    m_closeWanted = true;
     return false;
 }
 

@@ -49,7 +49,8 @@ public:
     // A complete search handed over (from the library search): the row to
     // select once it has arrived (0: none).
     void RunSearch(const QString& expression, bool phonetic, bool caseSensitive, int distance, int row);
-    // False while a search runs (which is then cancelled).
+    // False while a search runs, which is then cancelled; closeAllowed()
+    // follows once it has stopped.
     bool MayClose();
 
     // Settings of the panel, for tests and the window.
@@ -65,6 +66,8 @@ signals:
     // A search started: the words to colour on the pages.
     void searchStarted(const QByteArray& expression, bool caseSensitive, bool phonetic);
     void searchFinished(int hits);
+    // A close refused by MayClose may go ahead: the search has stopped.
+    void closeAllowed();
 
 private:
     void setBusy(bool busy);
@@ -102,6 +105,7 @@ private:
     int m_rowWanted = 0;
     int m_hitCount = 0;
     bool m_firstShown = false;
+    bool m_closeWanted = false;
 };
 
 }

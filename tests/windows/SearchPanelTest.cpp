@@ -159,3 +159,84 @@ TEST(LibrarySearch, TheButtonCancelsAndTheStatusSaysSo)
     EXPECT_EQ(button->text(), QStringLiteral("&Suchen"));
     EXPECT_GT(volume->childCount(), 0);
 }
+
+// Closing a volume window while its search runs stops the search first; the
+// window closes once it has stopped, with the hits found so far in the list.
+TEST(SearchPanel, ClosingWhileSearchingWaitsForTheSearch)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    QPointer<BandForm> form = openFromCover(*app.libForm);
+    ASSERT_NE(form, nullptr);
+    SearchFrame* search = showSearchPanel(*form);
+    ASSERT_NE(search, nullptr);
+    search->ExpressionEdit()->setEditText(QStringLiteral("und"));
+    search->StartSearch();
+    ASSERT_TRUE(search->Busy());
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(waitUntil([&form] { return !form || !form->isVisible(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(app.prompts.shown.isEmpty()) << app.prompts.shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// "&Fundstellenliste aufbauen" searches the marked words without the stop
+// words, so that the marked passage itself is found.
+TEST(SearchPanel, HitListOfMarkedWordsLeavesStopWordsOut)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    BandForm* form = openFromCover(*app.libForm);
+    ASSERT_NE(form, nullptr);
+    SeiteWidget* page = form->PagePanel()->FocusedPage();
+    ASSERT_NE(page, nullptr);
+    const QPoint from = wordPoint(*page, "Philosophie,");
+    const QPoint to = wordPoint(*page, "Medizin,");
+    ASSERT_FALSE(from.isNull());
+    ASSERT_FALSE(to.isNull());
+    drag(*page, from, to);
+    ASSERT_TRUE(page->HasMarkedRange());
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* entry : menu->actions())
+                if (entry->text() == QStringLiteral("&Fundstellenliste aufbauen"))
+                    entry->trigger();
+            menu->close();
+        }
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, to, page->mapToGlobal(to));
+    QApplication::sendEvent(page, &menuEvent);
+    auto* search = qobject_cast<SearchFrame*>(form->LeftPanelWidget(BandForm::SuchePanel));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->ExpressionEdit()->currentText(), QStringLiteral("Philosophie & Juristerei & Medizin"));
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    StellenGrid* hits = search->Hits()->Grid();
+    ASSERT_EQ(hits->Model().RecordCount(), 1);
+    EXPECT_EQ(hits->RecordAt(1)->GetInt(Stellen::FSeite), page->PageNumber());
+    EXPECT_TRUE(app.prompts.shown.isEmpty()) << app.prompts.shown.join(QLatin1Char('\n')).toStdString();
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A contents tree that breaks off at a damaged line shows the entries before
+// it, and the volume window says why the rest is missing.
+TEST(VolumeWindowContents, DamagedTreeIsReported)
+{
+    TempSettings temp;
+    std::unique_ptr<AppCore> core = temp.core();
+    ScriptedPrompts prompts;
+    const QString root = temp.dir.filePath(QStringLiteral("Romane"));
+    ASSERT_TRUE(WriteReadingVolume(root, 12));
+    writeFile(root + "/Data/Tree.dki", "Titel\r\n Romane\r\n   Zu tief\r\n Briefe\r\n");
+    writeFile(root + "/Data/Tree.dka", TreeDka({ 1, 3, 5, 9 }));
+    authoring::VolumeInfoSource info;
+    info.title = QStringLiteral("Romane");
+    writeFile(root + "/Data/Tessaro.txt", authoring::WriteVolumeInfo(info));
+    Band band(root, &core->globals());
+    std::unique_ptr<BandForm> form(MakeVolumeWindow(core->globals(), prompts, band));
+    form->show();
+    ASSERT_TRUE(waitUntil([&prompts] { return !prompts.shown.isEmpty(); }));
+    EXPECT_EQ(prompts.shown, QStringList { QStringLiteral("Problem: Baum korrupt") });
+    EXPECT_EQ(band.Contents().EntryCount(), 1);
+    form->close();
+}
