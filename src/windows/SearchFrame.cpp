@@ -270,6 +270,10 @@ void SearchFrame::addHits(const HitBatch& hits, int)
     ConvPos* context = m_band.PositionConverter();
     if (!table || !volume || !context)
         return;
+    StellenGrid* grid = m_hits->Grid();
+    // Adding rows resets the grid's model, which forgets its current row:
+    // the hit the reader is looking at stays the chosen row.
+    const int chosenRow = grid->CurrentRow();
     table->BeginUpdate();
     PassageValues values;
     for (const SearchHit& hit : hits) {
@@ -279,8 +283,9 @@ void SearchFrame::addHits(const HitBatch& hits, int)
             table->AddPassage(values);
     }
     table->EndUpdate();
+    if (chosenRow > 0 && grid->CurrentRow() != chosenRow)
+        grid->SetCurrentRow(chosenRow);
     m_status->setText(LookupFormat("x_fundstellen", QStringLiteral("%1 Fundstellen"), m_hitCount));
-    StellenGrid* grid = m_hits->Grid();
     if (!m_firstShown && grid->Model().RecordCount() > 0) {
         m_firstShown = true;
         grid->SetCurrentRow(1);
