@@ -237,6 +237,7 @@ void SearchFrame::StartSearch()
         m_forms->clear();
     m_hitCount = 0;
     m_firstShown = false;
+    m_startFailed = false;
     HitSearchRun::Options options;
     options.maxHits = MaxHitsFromChoice(m_maxHits->currentText());
     options.collectForms = m_wordList->isChecked();
@@ -255,6 +256,8 @@ void SearchFrame::started(int code)
         m_expression->Commit();
         return;
     }
+    // A search that did not start has no count to show.
+    m_startFailed = true;
     if (code == SearchSyntaxError)
         m_prompts.ShowProblem(Lookup("fehler_im_ausdruck", QStringLiteral("Fehler im Ausdruck.")));
     else if (code == SearchNoIndex)
@@ -306,7 +309,10 @@ void SearchFrame::finished(const HitListOutcome& outcome)
 {
     setBusy(false);
     m_gauge->setRange(0, 1);
-    m_status->setText(outcome.cancelled ? outcome.status + QStringLiteral(" (abgebrochen)") : outcome.status);
+    if (m_startFailed)
+        m_status->clear();
+    else
+        m_status->setText(outcome.cancelled ? outcome.status + QStringLiteral(" (abgebrochen)") : outcome.status);
     if (outcome.internalError)
         m_prompts.ShowProblem(Lookup("interner_fehler_suche", QStringLiteral("Interner Fehler bei der Suche.")));
     if (outcome.wordListFull)

@@ -106,6 +106,7 @@ private:
     int m_hitCount = 0;
     bool m_firstShown = false;
     bool m_closeWanted = false;
+    bool m_startFailed = false;
 };
 
 }

@@ -12,6 +12,7 @@
 #include "windows/InhaltFrame.h"
 #include "windows/LibSucheFrame.h"
 #include "windows/MarkingFixture.h"
+#include "windows/NavBar.h"
 #include "windows/ReadingVolume.h"
 #include "windows/SearchFrame.h"
 #include "windows/SuchbereichFrame.h"
@@ -32,7 +33,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -239,4 +242,74 @@ TEST(VolumeWindowContents, DamagedTreeIsReported)
     EXPECT_EQ(prompts.shown, QStringList { QStringLiteral("Problem: Baum korrupt") });
     EXPECT_EQ(band.Contents().EntryCount(), 1);
     form->close();
+}
+
+// A search that cannot start (a syntax error) leaves no count of an earlier
+// search in the status line.
+TEST(SearchPanel, SyntaxErrorClearsTheStatus)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    BandForm* form = openFromCover(*app.libForm);
+    ASSERT_NE(form, nullptr);
+    SearchFrame* search = showSearchPanel(*form);
+    ASSERT_NE(search, nullptr);
+    search->RunSearch(QStringLiteral("Philosophie"), false, false, 20, 0);
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    EXPECT_EQ(search->StatusLabel()->text(), QStringLiteral("1 Fundstelle"));
+    search->RunSearch(QStringLiteral("(Philosophie"), false, false, 20, 0);
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    EXPECT_EQ(app.prompts.shown, QStringList { QStringLiteral("Problem: Fehler im Ausdruck.") });
+    EXPECT_EQ(search->StatusLabel()->text().toStdString(), "");
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Opening a hit of the library search: the volume window's quick-select
+// marks "Suche", and the hit's row is the chosen, visible row of the list.
+// The quick-select item "Text" belongs to compact mode only.
+TEST(LibrarySearch, OpenedHitIsTheChosenRowUnderSuche)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    // As the program connects them: the library hands searches to the volume windows.
+    ConnectVolumeWindows(*app.libForm, app.core->globals(), app.prompts);
+    app.libForm->panelAction(2)->trigger();
+    LibSucheFrame* search = app.libForm->searchPanel();
+    ASSERT_NE(search, nullptr);
+    search->rangePanel()->setText(QStringLiteral("und"));
+    search->Search();
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    ASSERT_EQ(search->tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* volume = search->tree()->topLevelItem(0);
+    volume->setExpanded(true);
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    std::vector<QTreeWidgetItem*> leaves;
+    for (QTreeWidgetItemIterator it(volume); *it; ++it)
+        if ((*it)->childCount() == 0 && (*it)->text(0).startsWith(QStringLiteral("... ")))
+            leaves.push_back(*it);
+    ASSERT_GE(leaves.size(), 3u);
+    emit search->tree()->itemDoubleClicked(leaves[2], 0);
+    auto* form = qobject_cast<BandForm*>(app.libForm->buttons().front()->window());
+    ASSERT_NE(form, nullptr);
+    auto* volumeSearch = qobject_cast<SearchFrame*>(form->LeftPanelWidget(BandForm::SuchePanel));
+    ASSERT_NE(volumeSearch, nullptr);
+    StellenGrid* rows = volumeSearch->Hits()->Grid();
+    ASSERT_TRUE(waitUntil([volumeSearch, rows] { return !volumeSearch->Busy() && rows->Model().RecordCount() >= 3; }));
+    QApplication::processEvents();
+    EXPECT_EQ(rows->CurrentRow(), 3);
+    EXPECT_TRUE(rows->visualRect(rows->currentIndex()).intersects(rows->viewport()->rect()));
+    const auto bold = [form](const char* item) {
+        QAction* action = form->findChild<QAction*>(QStringLiteral("Schnellwahl%1").arg(QLatin1String(item)));
+        QToolButton* button = action ? form->QuickSelect()->buttonFor(action) : nullptr;
+        return button && button->font().bold();
+    };
+    EXPECT_TRUE(bold("Suche"));
+    EXPECT_FALSE(bold("Inhalt"));
+    QAction* text = form->findChild<QAction*>(QStringLiteral("SchnellwahlText"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(form->QuickSelect()->buttonFor(text), nullptr);
+    EXPECT_FALSE(form->QuickSelect()->buttonFor(text)->isVisibleTo(form));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
