@@ -16,6 +16,7 @@
 #include "windows/StellenFrame.h"
 #include "windows/StellenGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -25,8 +26,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace folianto {
@@ -37,6 +40,46 @@ namespace {
 constexpr int LastSearchPage = 325000;
 
 }
+
+// A word form at the left of its row and its count right-aligned in a column
+// of its own, as wide as the widest count: a long form is cut rather than
+// pushing its count out of line.
+class FormCountDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setWidestCount(const QString& count) { m_widestCount = count; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QString form = item.text;
+        item.text.clear();
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        const int margin = item.fontMetrics.horizontalAdvance(QLatin1Char(' '));
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(0, 0, -margin, 0);
+        const int countWidth = item.fontMetrics.horizontalAdvance(m_widestCount);
+        const int gap = item.fontMetrics.horizontalAdvance(QStringLiteral("  "));
+        const QRect countRect(text.right() - countWidth + 1, text.top(), countWidth, text.height());
+        const QRect formRect(text.left(), text.top(), std::max(0, text.width() - countWidth - gap), text.height());
+        const QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setPen(item.palette.color(
+            group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(formRect, Qt::AlignLeft | Qt::AlignVCenter,
+            item.fontMetrics.elidedText(form, Qt::ElideRight, formRect.width()));
+        painter->drawText(countRect, Qt::AlignRight | Qt::AlignVCenter, index.data(SearchFrame::FormCountRole).toString());
+        painter->restore();
+    }
+
+private:
+    QString m_widestCount;
+};
+
 
 SearchFrame::SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget* parent)
     : QWidget(parent)
@@ -82,6 +125,8 @@ SearchFrame::SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     m_forms->setToolTip(QStringLiteral("Wortformen, kopieren mit rechts"));
     m_forms->setMaximumHeight(90);
     m_forms->setEnabled(false);
+    m_formsDelegate = new FormCountDelegate(m_forms);
+    m_forms->setItemDelegate(m_formsDelegate);
     searchLayout->addWidget(m_forms, 5, 0, 1, 2);
     m_goTo = new QPushButton(QStringLiteral("Gehe zu"), searchBox);
     m_goTo->setObjectName(QStringLiteral("WortlisteGeheZuButton"));
@@ -319,8 +364,13 @@ void SearchFrame::finished(const HitListOutcome& outcome)
         m_prompts.ShowNote(Lookup("wortliste_voll", QStringLiteral("Wortliste voll.")));
     if (m_wordList->isChecked()) {
         m_forms->clear();
-        for (const auto& [form, count] : m_run->Forms().Forms())
-            m_forms->addItem(QStringLiteral("%1\t%2").arg(FromCp1252(form)).arg(count));
+        int most = 0;
+        for (const auto& [form, count] : m_run->Forms().Forms()) {
+            auto* item = new QListWidgetItem(FromCp1252(form), m_forms);
+            item->setData(FormCountRole, count);
+            most = std::max(most, count);
+        }
+        m_formsDelegate->setWidestCount(QString::number(most));
         if (m_forms->count() > 0)
             m_forms->setCurrentRow(0);
         m_goTo->setEnabled(m_forms->count() > 0);
@@ -339,7 +389,7 @@ void SearchFrame::goToForm()
     QListWidgetItem* item = m_forms->currentItem();
     if (!item)
         return;
-    m_expression->setEditText(item->text().section(QLatin1Char('\t'), 0, 0));
+    m_expression->setEditText(item->text());
     m_wordList->setChecked(false);
     m_phonetic->setChecked(false);
     StartSearch();

@@ -19,6 +19,7 @@ namespace folianto {
 
 class Band;
 class EditMRU;
+class FormCountDelegate;
 class Globals;
 class IDs;
 class NavBar;
@@ -34,6 +35,9 @@ class SearchFrame : public QWidget
 {
     Q_OBJECT
 public:
+    // The count of a word form in the word-form list.
+    static constexpr int FormCountRole = Qt::UserRole + 1;
+
     SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget* parent = nullptr);
     ~SearchFrame() override;
 
@@ -90,6 +94,7 @@ private:
     QLabel* m_status = nullptr;
     QCheckBox* m_wordList = nullptr;
     QListWidget* m_forms = nullptr;
+    FormCountDelegate* m_formsDelegate = nullptr;
     QPushButton* m_goTo = nullptr;
     QCheckBox* m_phonetic = nullptr;
     QComboBox* m_maxHits = nullptr;

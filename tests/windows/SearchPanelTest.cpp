@@ -28,6 +28,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
@@ -310,6 +311,42 @@ TEST(LibrarySearch, OpenedHitIsTheChosenRowUnderSuche)
     ASSERT_NE(text, nullptr);
     ASSERT_NE(form->QuickSelect()->buttonFor(text), nullptr);
     EXPECT_FALSE(form->QuickSelect()->buttonFor(text)->isVisibleTo(form));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The word-form list shows each form with its count apart from it, the
+// counts of all forms adding up to the hits; "Gehe zu" searches the form.
+TEST(SearchPanel, WordFormsKeepTheirCountsApart)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    BandForm* form = openFromCover(*app.libForm);
+    ASSERT_NE(form, nullptr);
+    SearchFrame* search = showSearchPanel(*form);
+    ASSERT_NE(search, nullptr);
+    search->WordListBox()->setChecked(true);
+    search->RunSearch(QStringLiteral("*e*"), false, false, 20, 0);
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    QListWidget* forms = search->WordForms();
+    ASSERT_GE(forms->count(), 4);
+    int counted = 0;
+    for (int row = 0; row < forms->count(); ++row) {
+        const QListWidgetItem* item = forms->item(row);
+        EXPECT_FALSE(item->text().contains(QLatin1Char('\t'))) << item->text().toStdString();
+        EXPECT_GT(item->data(SearchFrame::FormCountRole).toInt(), 0) << item->text().toStdString();
+        counted += item->data(SearchFrame::FormCountRole).toInt();
+    }
+    EXPECT_EQ(counted, search->Hits()->Grid()->Model().RecordCount());
+    if (const QString folder = qEnvironmentVariable("FOLIANTO_SCREENSHOTS"); !folder.isEmpty())
+        forms->grab().save(folder + QStringLiteral("/word-forms.png"));
+
+    forms->setCurrentRow(1);
+    const QString chosen = forms->currentItem()->text();
+    form->findChild<QPushButton*>(QStringLiteral("WortlisteGeheZuButton"))->click();
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    EXPECT_EQ(search->ExpressionEdit()->currentText(), chosen);
+    EXPECT_GT(search->Hits()->Grid()->Model().RecordCount(), 0);
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
