@@ -33,6 +33,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QDialog>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -349,4 +351,51 @@ TEST(SearchPanel, WordFormsKeepTheirCountsApart)
     EXPECT_GT(search->Hits()->Grid()->Model().RecordCount(), 0);
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "Auswahl" becomes the scope only when its dialog is confirmed: while the
+// dialog is open, and after it was cancelled, the old scope is shown.
+TEST(LibrarySearch, SelectionScopeChangesOnlyOnOk)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    app.libForm->panelAction(2)->trigger();
+    SuchbereichFrame* range = app.libForm->searchPanel()->rangePanel();
+    QRadioButton* mine = nullptr;
+    QRadioButton* selection = nullptr;
+    for (QRadioButton* button : range->findChildren<QRadioButton*>()) {
+        if (button->text() == QStringLiteral("Meine Bände"))
+            mine = button;
+        if (button->text() == QStringLiteral("Auswahl"))
+            selection = button;
+    }
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(selection, nullptr);
+    for (const bool confirm : { false, true }) {
+        bool shownDuringDialog = true;
+        bool dialogSeen = false;
+        // Answers the dialog once it is up (the click lets events in before it opens it).
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&, confirm] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            dialogSeen = true;
+            shownDuringDialog = selection->isChecked() || !mine->isChecked();
+            if (confirm)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        answer.start();
+        selection->click(); // checks the button and reports the click, as the mouse does
+        answer.stop();
+        ASSERT_TRUE(dialogSeen);
+        EXPECT_FALSE(shownDuringDialog) << "confirm " << confirm;
+        EXPECT_EQ(range->scope(), confirm ? 3 : 1);
+        EXPECT_EQ(selection->isChecked(), confirm);
+        EXPECT_EQ(mine->isChecked(), !confirm);
+    }
 }
