@@ -399,3 +399,36 @@ TEST(LibrarySearch, SelectionScopeChangesOnlyOnOk)
         EXPECT_EQ(mine->isChecked(), !confirm);
     }
 }
+
+// "Markierungen löschen/laden/speichern" show the marks panel before they act.
+TEST(MarksPanel, MarkerCommandsBringTheMarksPanelIntoView)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    BandForm* form = openFromCover(*app.libForm);
+    ASSERT_NE(form, nullptr);
+    QWidget* marks = form->LeftPanelWidget(BandForm::MarkerPanel);
+    ASSERT_NE(marks, nullptr);
+    // The file dialogs of loading and saving are cancelled as they come up.
+    QTimer cancel;
+    cancel.setInterval(20);
+    bool panelShownAtDialog = true;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            panelShownAtDialog = panelShownAtDialog && marks->isVisible();
+            dialog->reject();
+        }
+    });
+    cancel.start();
+    for (const char* command : { "ClearMarkerAction", "LoadMarkerAction", "SaveMarkerAction" }) {
+        form->action(QStringLiteral("InhaltAction"))->trigger();
+        ASSERT_FALSE(marks->isVisible());
+        form->action(QString::fromLatin1(command))->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(marks->isVisible()) << command;
+    }
+    cancel.stop();
+    EXPECT_TRUE(panelShownAtDialog);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
