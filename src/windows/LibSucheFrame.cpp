@@ -139,10 +139,16 @@ void LibSucheFrame::Search()
         Cancel();
         return;
     }
+    // A macro that cannot be expanded is reported; the last results stay.
+    const std::optional<QString> expansion = ProcessMacros().ExpandForSearch(m_range->text().trimmed(), m_prompts);
+    if (!expansion) {
+        m_range->SearchDone();
+        return;
+    }
     m_tree->clear();
     m_total = 0;
     m_request = SearchRequest();
-    m_expression = ProcessMacros().ExpandMacros(m_range->text().trimmed(), m_prompts);
+    m_expression = *expansion;
     m_request.expression = ToCp1252(m_expression);
     m_request.phonetic = m_range->tolerant();
     m_request.caseSensitive = m_range->caseSensitive();

@@ -262,9 +262,13 @@ void SearchFrame::StartSearch()
     m_expression->setEditText(text);
     if (text.isEmpty())
         return;
+    // A macro that cannot be expanded is reported; the last results stay.
+    const std::optional<QString> expansion = ProcessMacros().ExpandForSearch(text, m_prompts);
+    if (!expansion)
+        return;
+    const QString& expanded = *expansion;
     if (m_subKinds->currentText().trimmed().isEmpty())
         m_filterExpression->clear();
-    const QString expanded = ProcessMacros().ExpandMacros(text, m_prompts);
     SearchRequest request;
     request.expression = ToCp1252(expanded);
     request.firstPage = 1;

@@ -2,6 +2,7 @@
 // a library search stops when asked and says so, a volume window waits for
 // its search before it closes, the page menu's hit list searches the marked
 // words, and a damaged contents tree is reported by the volume window.
+#include "annotations/Makros.h"
 #include "annotations/Stellen.h"
 #include "app/GlobalUserData.h"
 #include "app/MRUList.h"
@@ -429,6 +430,41 @@ TEST(MarksPanel, MarkerCommandsBringTheMarksPanelIntoView)
     }
     cancel.stop();
     EXPECT_TRUE(panelShownAtDialog);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A macro that cannot be expanded (unknown, or a cycle) gives its one
+// message, and the hits and the highlight of the last search stay.
+TEST(SearchPanel, FailedMacroKeepsTheLastResults)
+{
+    MarksWindow app;
+    ASSERT_TRUE(app.build());
+    BandForm* form = openFromCover(*app.libForm);
+    ASSERT_NE(form, nullptr);
+    SearchFrame* search = showSearchPanel(*form);
+    ASSERT_NE(search, nullptr);
+    Makros& macros = ProcessMacros();
+    macros.LoadMacros();
+    macros.AddMacro(QStringLiteral("henne"), QStringLiteral("<ei>"));
+    macros.AddMacro(QStringLiteral("ei"), QStringLiteral("<henne>"));
+    search->RunSearch(QStringLiteral("Philosophie"), false, false, 20, 0);
+    ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+    ASSERT_EQ(search->Hits()->Grid()->Model().RecordCount(), 1);
+    int started = 0;
+    QObject::connect(search, &SearchFrame::searchStarted, [&started] { ++started; });
+    for (const char* expression : { "<gibtsnicht> Medizin", "<henne>" }) {
+        app.prompts.shown.clear();
+        search->RunSearch(QString::fromLatin1(expression), false, false, 20, 0);
+        ASSERT_TRUE(waitUntil([search] { return !search->Busy(); }));
+        EXPECT_EQ(app.prompts.shown.size(), 1) << expression << ": " << app.prompts.shown.join('|').toStdString();
+        EXPECT_FALSE(app.prompts.shown.join('|').contains(QStringLiteral("Fehler im Ausdruck."))) << expression;
+        EXPECT_EQ(search->Hits()->Grid()->Model().RecordCount(), 1) << expression;
+        EXPECT_EQ(search->StatusLabel()->text(), QStringLiteral("1 Fundstelle")) << expression;
+    }
+    EXPECT_EQ(started, 0) << "no search, so the words of the last one stay coloured";
+    macros.DeleteMacro(QStringLiteral("henne"));
+    macros.DeleteMacro(QStringLiteral("ei"));
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
