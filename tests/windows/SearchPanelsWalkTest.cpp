@@ -2,21 +2,29 @@
 // clicks from the X server (xdotool) on the real windows: typing into the
 // quotations' search field keeps exactly what was typed although recent
 // entries begin the same way, Enter searches it, the hit list's text column
-// shows each hit's word while hits are chosen with the arrow keys, and a long
+// shows each hit's word while hits are chosen with the arrow keys, every pen
+// marks a word that reads in the light and the dark page colours, and a long
 // library search stops on "&Abbrechen" with its hits so far.
 //
 // Runs only when FOLIANTO_SAMPLE_LIBRARY names the sample library and xdotool
 // is installed; meant for Xvfb with a window manager and QT_QPA_PLATFORM=xcb.
 // With FOLIANTO_SCREENSHOTS naming a folder, the windows are saved there.
+#include "annotations/Marker.h"
 #include "annotations/Stellen.h"
 #include "app/Cp1252.h"
 #include "app/GlobalUserData.h"
 #include "app/MRUList.h"
+#include "app/OptionenModel.h"
+#include "app/PageScheme.h"
 #include "database/Record.h"
+#include "display/PageLayout.h"
+#include "volume/PageTokens.h"
 #include "support/SampleLibraryWalk.h"
 #include "windows/EditMRU.h"
 #include "windows/LibSucheFrame.h"
 #include "windows/SearchFrame.h"
+#include "windows/SeiteWidget.h"
+#include "windows/SeitenpanelFrame.h"
 #include "windows/StellenFrame.h"
 #include "windows/StellenGrid.h"
 #include "windows/SuchbereichFrame.h"
@@ -141,6 +149,44 @@ TEST(SearchPanelsWalk, TypeSearchChooseHitsAndCancelALibrarySearch)
     Settle();
     EXPECT_EQ(window->CurrentPage(), hits->RecordAt(5)->GetInt(Stellen::FSeite));
     SaveScreenshot(*window, "search-hit-list-text");
+
+    // Every pen marks a word of the page (the hit keeps its highlight); the
+    // marked words read in the light and in the dark page colours.
+    SeiteWidget* page = window->PagePanel()->FocusedPage();
+    ASSERT_NE(page, nullptr);
+    std::vector<int> words;
+    const PageModel& model = page->Page()->model;
+    for (int n = 1; n <= model.AtomCount(); ++n)
+        if (model.atom(n).code == Token::Word && model.atomText(n).size() > 4 && page->Layout()->atom(n).top > 0)
+            words.push_back(n);
+    ASSERT_GE(words.size(), 12u);
+    const auto centre = [page](int atom) {
+        const AtomLayout& a = page->Layout()->atom(atom);
+        return page->mapToGlobal(QPoint((a.screenLeft() + a.screenRight()) / 2, (a.top + a.bottom) / 2));
+    };
+    const char* pens[] = { "RotStiftAction", "BlauStiftAction", "GruenStiftAction", "GelbStiftAction" };
+    for (int pen = 0; pen < 4; ++pen) {
+        window->action(QString::fromLatin1(pens[pen]))->trigger();
+        const QPoint from = centre(words[static_cast<std::size_t>(3 * pen)]);
+        const QPoint to = centre(words[static_cast<std::size_t>(3 * pen + 1)]);
+        xdotool({ QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+            QStringLiteral("mousedown"), QStringLiteral("1") });
+        xdotool({ QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()) });
+        xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+        const std::uint8_t colour = static_cast<std::uint8_t>(MarkColour::Red + pen);
+        EXPECT_TRUE(waitUntil([page, &words, pen, colour] {
+            return page->Layout() && page->Layout()->atom(words[static_cast<std::size_t>(3 * pen)]).markerColour == colour;
+        })) << pens[pen];
+    }
+    Settle();
+    SaveScreenshot(*window, "pens-light");
+    GlobalUserData& user = sample.core->globals().UserData();
+    OptionenValues options = ReadOptionen(user);
+    options.page = DarkPageScheme();
+    WriteOptionen(options, user);
+    window->ApplyOptions();
+    Settle();
+    SaveScreenshot(*window, "pens-dark");
     window->close();
     Settle();
 
