@@ -329,6 +329,17 @@ QString Makros::ExpandMacros(const QString& expression, Prompts& prompts)
     return expansion.text;
 }
 
+std::optional<QString> Makros::ExpandForSearch(const QString& expression, Prompts& prompts)
+{
+    LoadMacros();
+    const MacroExpansion expansion = Expand(expression);
+    for (const QString& problem : expansion.problems)
+        prompts.ShowProblem(problem);
+    if (!expansion.problems.isEmpty())
+        return std::nullopt;
+    return expansion.text;
+}
+
 QString Makros::NormalizeMeaning(const QString& typed)
 {
     QString meaning = typed;

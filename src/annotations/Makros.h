@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace folianto {
@@ -89,6 +90,10 @@ public:
     MacroExpansion Expand(const QString& expression) const;
     // LoadMacros, Expand, and every problem shown through `prompts`.
     QString ExpandMacros(const QString& expression, Prompts& prompts);
+    // The same for a search: an expansion with a problem (an unknown macro, a
+    // cycle, too long a result) gives nothing, so that nothing is searched
+    // and the problem is the only message.
+    std::optional<QString> ExpandForSearch(const QString& expression, Prompts& prompts);
 
     // The meaning as typed in the edit dialog: line ends become blanks and
     // runs of blanks one blank.

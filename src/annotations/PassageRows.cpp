@@ -90,11 +90,24 @@ QString markdownText(QString value)
     return value;
 }
 
+// The title columns are headed as the list heads them ("Buchstabe", "Autor",
+// "Abschnitt"); a table without captions gets "Titel 1" to "Titel 3".
+QString titleCaption(const MDB& table, int level)
+{
+    const int field = table.FieldIndex(QByteArray("spalte") + QByteArray::number(level));
+    const QString caption = field >= 0 ? table.FieldCaption(field).trimmed() : QString();
+    return caption.isEmpty() ? QStringLiteral("Titel %1").arg(level) : caption;
+}
+
 }
 
 QByteArray PassagesAsCsv(const MDB& table, const std::vector<const Record*>& passages)
 {
-    QString out = QStringLiteral("Seite,Titel 1,Titel 2,Titel 3,Farbe,Kommentar,Text,Zitat\r\n");
+    QStringList header { QStringLiteral("Seite") };
+    for (int level = 1; level <= 3; ++level)
+        header << csvField(titleCaption(table, level));
+    header << QStringLiteral("Farbe") << QStringLiteral("Kommentar") << QStringLiteral("Text") << QStringLiteral("Zitat");
+    QString out = header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const Record* passage : passages) {
         const PassageColumns row = columnsOf(table, *passage);
         const QStringList fields { row.page, row.title1, row.title2, row.title3, row.colour, row.comment, row.text,

@@ -263,6 +263,8 @@ std::vector<CommandState> BandCommandStates(const BandWindowState& state)
         set(pens[pen - 1]).checked = state.pen == pen;
 
     set("CompactAction").checked = state.compact;
+    // The quick-select item "Text" brings the page to the front in compact mode only.
+    set("CompactShowTextAction").visible = state.compact;
     const std::pair<const char*, int> layouts[] = { { "KeineSeiteAction", 2 }, { "HalbeSeiteAction", 7 },
         { "EineSeiteAction", 3 }, { "ZweiSeitenAction", 4 } };
     for (const auto& [name, mode] : layouts)

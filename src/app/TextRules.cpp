@@ -90,6 +90,47 @@ QString QueryFromLines(const QStringList& lines)
     return result.left(128).trimmed();
 }
 
+QString HitListQuery(const QStringList& lines, int* wordsInText)
+{
+    QString joined;
+    for (const QString& line : lines) {
+        bool hyphenated = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar ch = line[i];
+            if (IsWordChar(ch))
+                joined += ch;
+            else if (ch == QLatin1Char('-') && i == line.size() - 1)
+                hyphenated = true;
+            else
+                joined += QLatin1Char(' ');
+        }
+        if (!hyphenated)
+            joined += QLatin1Char(' ');
+    }
+    const QStringList words = joined.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (wordsInText)
+        *wordsInText = static_cast<int>(words.size());
+    // The query stays as short as the one QueryFromLines gives.
+    constexpr qsizetype MaxLength = 128;
+    QStringList kept;
+    QStringList seen;
+    qsizetype length = 0;
+    for (const QString& word : words) {
+        const QString lower = word.toLower();
+        if (IsStopWord(lower) || seen.contains(lower))
+            continue;
+        // The parser reads "UND" and "ODER" anywhere as operators.
+        const QString queried
+            = word.contains(QLatin1String("UND")) || word.contains(QLatin1String("ODER")) ? lower : word;
+        if (length + queried.size() + 3 > MaxLength && !kept.isEmpty())
+            break;
+        seen << lower;
+        kept << queried;
+        length += queried.size() + 3;
+    }
+    return kept.join(QStringLiteral(" & "));
+}
+
 namespace {
 
 struct Replacement

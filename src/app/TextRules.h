@@ -24,6 +24,13 @@ QString StemKeyword(const QString& word);
 // one blank, a "-" at a line end joins the lines; at most 128 characters.
 QString QueryFromLines(const QStringList& lines);
 
+// Marked page lines as a full-text query for "Fundstellenliste aufbauen": the
+// words as QueryFromLines finds them, stop words and repeated words left out,
+// joined by "&" so that a page with all of them near each other is a hit.
+// Empty when no word remains. `wordsInText` gets the number of words of the
+// lines, stop words included: the passage's length in words.
+QString HitListQuery(const QStringList& lines, int* wordsInText = nullptr);
+
 // Transliterated Greek (Windows-1252) into text for the Symbol font.
 QByteArray GreekFromTranscription(const QByteArray& text);
 

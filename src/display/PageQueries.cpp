@@ -339,7 +339,7 @@ bool WordWalker::NextWord(bool normalise, int& distance, QByteArray& text)
         m_cursor = count;
         return false;
     }
-    distance = n - m_cursor;
+    const int previous = m_cursor;
     QByteArray coded = m_model.atomText(n).toByteArray();
     while (n < count && joinsNext(m_model.atom(n + 1).code)) {
         const std::uint8_t link = m_model.atom(n + 1).code;
@@ -353,6 +353,11 @@ bool WordWalker::NextWord(bool normalise, int& distance, QByteArray& text)
         coded += m_model.atomText(next);
         n = next;
     }
+    // The distance counts the joined parts too: the walk goes on from the
+    // last of them, so a running sum of distances is always the atom of the
+    // word's last part. Counted only to the first part, every joined word
+    // would put the words after it that many atoms too early.
+    distance = n - previous;
     m_cursor = n;
     text = Unicode::PlainText(coded);
     if (normalise)

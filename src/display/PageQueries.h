@@ -70,7 +70,9 @@ QByteArray ArticleAddress(const PageModel& model);
 bool ClampAtomRange(int atomCount, int& first, int& last);
 
 // Walks the displayed words of a page, joining hyphenated parts, for comparing
-// the words of two data versions.
+// the words of two data versions and for the text of passages. `distance` is
+// the number of atoms from the previous word's last part to this word's last
+// part, so that the running sum of distances is the atom where a word ends.
 class WordWalker
 {
 public:

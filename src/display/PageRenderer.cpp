@@ -1,6 +1,7 @@
 #include "display/PageRenderer.h"
 
 #include "app/Cp1252.h"
+#include "app/PageScheme.h"
 #include "display/CodedText.h"
 #include "display/PageLayout.h"
 #include "display/PageTokenData.h"
@@ -102,9 +103,11 @@ void Painter::atom(int n, bool repaint)
     if (a.isLink && background == 0)
         m_canvas.textColour = text(filter != 0 ? filter : 9);
     else if (a.isLink)
-        m_canvas.textColour = colourOf(CombineColours(brush, colours().text[static_cast<std::size_t>(std::clamp(filter != 0 ? filter : 9, 0, 10))]));
+        m_canvas.textColour = colourOf(MarkedTextColour(
+            brush, colours().text[static_cast<std::size_t>(std::clamp(filter != 0 ? filter : 9, 0, 10))], true));
     else if (background != 0)
-        m_canvas.textColour = colourOf(CombineColours(brush, colours().text[static_cast<std::size_t>(std::clamp(filter, 0, 10))]));
+        m_canvas.textColour = colourOf(MarkedTextColour(
+            brush, colours().text[static_cast<std::size_t>(std::clamp(filter, 0, 10))], filter != 0));
     else
         m_canvas.textColour = text(filter);
 
@@ -251,12 +254,16 @@ PictureName SplitPictureName(const QString& stored)
     return result;
 }
 
-WinColour CombineColours(WinColour a, WinColour b)
+WinColour MarkedTextColour(WinColour background, WinColour text, bool coloured)
 {
-    const WinColour red = ~((a | b) & 0xFF) & 0xFF;
-    const WinColour green = ~(((a | b) >> 8) & 0xFF) & 0xFF;
-    const WinColour blue = ~((a & b) >> 16 & 0xFF) & 0xFF;
-    return (b & 0xFF000000) | blue << 16 | green << 8 | red;
+    // Readable text: the contrast the web's accessibility guidelines ask of body text.
+    constexpr double ReadableContrast = 4.5;
+    const WinColour marker = background & 0xFFFFFF;
+    const WinColour colour = text & 0xFFFFFF;
+    if (coloured && ContrastRatio(marker, colour) >= ReadableContrast)
+        return text;
+    const WinColour plain = ContrastRatio(marker, 0x000000) >= ContrastRatio(marker, 0xFFFFFF) ? 0x000000 : 0xFFFFFF;
+    return (text & 0xFF000000) | plain;
 }
 
 void PaintPage(QPainter& painter, const PageModel& model, const PageLayout& layout, TextMetrics& metrics,

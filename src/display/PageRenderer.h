@@ -63,9 +63,12 @@ struct PictureName
 };
 PictureName SplitPictureName(const QString& stored);
 
-// Text colour on a marker background: per channel, red and green are the
-// complement of (a or b), blue the complement of (a and b); the top byte is b's.
-WinColour CombineColours(WinColour background, WinColour text);
+// Text colour on a marker background (a pen's mark, a highlighted hit). The
+// old per-channel mix of background and text gave cyan on red and teal on
+// blue, hard to read: the text is black or white, whichever stands out more
+// from the marker; a link or filter colour (`coloured`) is kept where it
+// reaches a contrast of 4.5:1 there. The top byte is the text colour's.
+WinColour MarkedTextColour(WinColour background, WinColour text, bool coloured);
 
 // Paints a laid-out page; never lays out.
 void PaintPage(QPainter& painter, const PageModel& model, const PageLayout& layout, TextMetrics& metrics,

@@ -46,59 +46,67 @@ void HitSearchRun::Wait()
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void HitSearchRun::run(std::shared_ptr<const Index> index, SearchRequest request, std::optional<Fundstellen> selection,
-    Options options)
+void HitSearchRun::run(std::shared_ptr<const Index> index, SearchRequest request,
+    std::optional<Fundstellen> selection, Options options)
 {
     const CancelFlag cancel = m_cancel;
     // Everything the worker hands over goes through the owner's event queue,
     // so it arrives in the order it was sent and never after the owner is gone.
-    const auto post = [this](auto function) { QMetaObject::invokeMethod(this, std::move(function), Qt::QueuedConnection); };
+    const auto post = [this](auto function) {
+        QMetaObject::invokeMethod(this, std::move(function), Qt::QueuedConnection);
+    };
     HitListOutcome outcome;
     int code = SearchNoIndex;
     std::unique_ptr<Search> search;
-    if (index) {
-        SearchCallbacks callbacks;
-        callbacks.onWordScan = [cancel](int) { return !cancel->load(); };
-        QElapsedTimer progressClock;
-        progressClock.start();
-        callbacks.onPageProgress = [this, post, progressClock](int done, int all) mutable {
-            if (progressClock.elapsed() < 50 && done < all)
-                return;
-            progressClock.restart();
-            post([this, done, all] { emit progress(done, all); });
-        };
-        SearchStart start = index->StartSearch(request, std::move(callbacks), cancel);
-        code = start.result;
-        search = std::move(start.search);
-    }
-    post([this, code] { emit started(code); });
-    if (code == SearchReady && search) {
-        auto forms = std::make_shared<WordForms>();
-        HitListOptions listOptions;
-        listOptions.maxHits = options.maxHits;
-        listOptions.wordForms = options.collectForms ? forms.get() : nullptr;
-        HitBatch batch;
-        int batchFirst = 1;
-        QElapsedTimer clock;
-        clock.start();
-        const auto flush = [&] {
-            if (batch.empty())
-                return;
-            post([this, hits = std::move(batch), batchFirst] { deliver(std::move(hits), batchFirst); });
-            batch = {};
-            clock.restart();
-        };
-        outcome = FillHitList(*search, selection ? &*selection : nullptr, listOptions,
-            [&](const SearchHit& hit, int number) {
+    // A fault of the engine (a failed allocation, damaged data it throws on)
+    // ends the search in order: the owner learns of it and is idle again.
+    try {
+        if (index) {
+            SearchCallbacks callbacks;
+            callbacks.onWordScan = [cancel](int) { return !cancel->load(); };
+            QElapsedTimer progressClock;
+            progressClock.start();
+            callbacks.onPageProgress = [this, post, progressClock](int done, int all) mutable {
+                if (progressClock.elapsed() < 50 && done < all)
+                    return;
+                progressClock.restart();
+                post([this, done, all] { emit progress(done, all); });
+            };
+            SearchStart start = index->StartSearch(request, std::move(callbacks), cancel);
+            code = start.result;
+            search = std::move(start.search);
+        }
+        post([this, code] { emit started(code); });
+        if (code == SearchReady && search) {
+            auto forms = std::make_shared<WordForms>();
+            HitListOptions listOptions;
+            listOptions.maxHits = options.maxHits;
+            listOptions.wordForms = options.collectForms ? forms.get() : nullptr;
+            HitBatch batch;
+            int batchFirst = 1;
+            QElapsedTimer clock;
+            clock.start();
+            const auto flush = [&] {
                 if (batch.empty())
-                    batchFirst = number;
-                batch.push_back(hit);
-                if (number == 1 || static_cast<int>(batch.size()) >= options.batchSize
-                    || clock.elapsed() >= options.batchIntervalMs)
-                    flush();
-            });
-        flush();
-        post([this, forms] { m_forms = *forms; });
+                    return;
+                post([this, hits = std::move(batch), batchFirst] { deliver(std::move(hits), batchFirst); });
+                batch = {};
+                clock.restart();
+            };
+            outcome = FillHitList(*search, selection ? &*selection : nullptr, listOptions,
+                [&](const SearchHit& hit, int number) {
+                    if (batch.empty())
+                        batchFirst = number;
+                    batch.push_back(hit);
+                    if (number == 1 || static_cast<int>(batch.size()) >= options.batchSize
+                        || clock.elapsed() >= options.batchIntervalMs)
+                        flush();
+                });
+            flush();
+            post([this, forms] { m_forms = *forms; });
+        }
+    } catch (...) {
+        outcome.internalError = true;
     }
     outcome.cancelled = outcome.cancelled || cancel->load();
     outcome.status = HitCountStatus(outcome.hits, outcome.reachedMax);

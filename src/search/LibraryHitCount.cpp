@@ -83,6 +83,7 @@ void LibraryHitCount::counted(int position, int hits, int code)
             m_total += volumeHits;
             emit volumeCounted(m_next - 1, volumeHits);
         }
+        emit progress(m_next, m_count);
     }
     if (m_next == m_count)
         finish();

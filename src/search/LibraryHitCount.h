@@ -28,11 +28,15 @@ public:
     bool Start(std::vector<std::shared_ptr<const Index>> indexes, const SearchRequest& request);
     void Cancel();
     bool Busy() const { return m_busy; }
+    bool Cancelled() const { return m_cancel && m_cancel->load(); }
     void Wait();
 
 signals:
-    // Volume `position` (in the order given) has `hits` hits.
+    // Volume `position` (in the order given) has `hits` hits; after a cancel
+    // the hits found before it.
     void volumeCounted(int position, int hits);
+    // So many volumes of all are done, in their order.
+    void progress(int volumesDone, int volumes);
     void finished(int totalHits, bool syntaxError, bool cancelled);
 
 private:

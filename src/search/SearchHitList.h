@@ -43,6 +43,7 @@ struct HitListOutcome
     bool reachedMax = false;
     bool wordListFull = false;
     bool cancelled = false;
+    bool internalError = false; // the engine failed while the hits were collected
     QString status;         // the text for the status line
 };
 

@@ -292,6 +292,9 @@ void BandForm::ShowLeftPanel(int index)
     if (index < 0 || index >= m_leftPane->count())
         return;
     m_shownPanel = index;
+    // Whoever brings a panel up (a command, the library, the page menu), the
+    // quick-select marks it.
+    selectQuickItem(index);
     m_leftPane->setCurrentIndex(index);
     if (m_compact)
         m_paneRow->SetLeftInFront(true);

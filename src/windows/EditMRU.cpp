@@ -11,6 +11,11 @@ EditMRU::EditMRU(MRUList& list, QWidget* parent)
     , m_list(list)
 {
     setEditable(true);
+    // What is searched is exactly what the user typed: no completion writes
+    // a recent entry (or another case of it) into the field, and Enter does
+    // not swap the text for a list entry that matches it regardless of case.
+    // The recent entries are offered in the drop-down list only.
+    setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(m_list.maxCount());
     fillFromList();

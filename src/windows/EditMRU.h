@@ -7,7 +7,8 @@ namespace folianto {
 class MRUList;
 
 // An editable combo box over an MRU list: its drop-down shows the list as it
-// is when opened, and it remembers whether the text was changed.
+// is when opened, and it remembers whether the text was changed. The text is
+// only ever the user's own or an entry the user chose from the drop-down.
 class EditMRU : public QComboBox
 {
     Q_OBJECT

@@ -309,7 +309,13 @@ void InhaltFrame::Search()
     m_keywords->setEditText(keywords);
     m_keywords->Commit();
     m_mode = m_und->isChecked() ? WordListMode::AllPatterns : WordListMode::AnyPattern;
-    FindNextTitle(focusedNode());
+    try {
+        FindNextTitle(focusedNode());
+    } catch (...) {
+        // Nothing of a failed search may reach the event loop.
+        m_prompts.ShowProblem(
+            Lookup("fehler_bei_suche", QStringLiteral("Bei der Suche ist ein Fehler aufgetreten.")));
+    }
 }
 
 bool InhaltFrame::FindNextTitle(int fromNode)

@@ -23,7 +23,9 @@
 
 #include <QFutureWatcher>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -37,6 +39,7 @@ constexpr int BandRole = Qt::UserRole;
 constexpr int PageRole = Qt::UserRole + 1;
 constexpr int LoadedRole = Qt::UserRole + 2;
 constexpr int HitNumberRole = Qt::UserRole + 3;
+constexpr int LoadingRole = Qt::UserRole + 4;
 constexpr int ContextWords = 10;
 
 }
@@ -59,7 +62,15 @@ LibSucheFrame::LibSucheFrame(Baende& baende, Globals& globals, Prompts& prompts,
     m_range->setMacroPicker([this] { return ShowMacroManager(this, m_prompts); });
     m_range->setScopeGate(LibraryScopeGate(baende, globals, prompts, this,
         [this](Band* band, int page) { emit openVolumeAt(band, page); }));
-    m_navBar->setGroupWidget(searchGroup, m_range, false);
+    auto* searchBox = new QWidget;
+    auto* searchLayout = new QVBoxLayout(searchBox);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->addWidget(m_range);
+    m_status = new QLabel(searchBox);
+    m_status->setObjectName(QStringLiteral("SuchStatusLabel"));
+    m_status->setWordWrap(true);
+    searchLayout->addWidget(m_status);
+    m_navBar->setGroupWidget(searchGroup, searchBox, false);
     m_resultsGroup = m_navBar->addGroup(QStringLiteral("Fundstellen"));
     m_tree = new QTreeWidget;
     m_tree->setObjectName(QStringLiteral("FundstellenTree"));
@@ -69,7 +80,14 @@ LibSucheFrame::LibSucheFrame(Baende& baende, Globals& globals, Prompts& prompts,
     m_navBar->setGroupWidget(m_resultsGroup, m_tree, true);
     m_navBar->setExpanded(m_resultsGroup, false);
     connect(m_range, &SuchbereichFrame::searchRequested, this, &LibSucheFrame::Search);
+    connect(m_range, &SuchbereichFrame::cancelRequested, this, &LibSucheFrame::Cancel);
     connect(m_count, &LibraryHitCount::volumeCounted, this, &LibSucheFrame::volumeCounted);
+    connect(m_count, &LibraryHitCount::progress, this, [this](int done, int all) {
+        m_range->gauge()->setRange(0, std::max(1, all));
+        m_range->gauge()->setValue(done);
+        if (!m_count->Cancelled())
+            m_status->setText(QStringLiteral("Durchsucht: %1 von %2 Bänden").arg(done).arg(all));
+    });
     connect(m_count, &LibraryHitCount::finished, this, &LibSucheFrame::finished);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &LibSucheFrame::expand);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &LibSucheFrame::open);
@@ -82,12 +100,27 @@ LibSucheFrame::LibSucheFrame(Baende& baende, Globals& globals, Prompts& prompts,
 
 LibSucheFrame::~LibSucheFrame()
 {
-    m_count->Cancel();
+    Cancel();
 }
 
 bool LibSucheFrame::Busy() const
 {
-    return m_count->Busy();
+    return m_count->Busy() || m_loading > 0;
+}
+
+void LibSucheFrame::Cancel()
+{
+    m_count->Cancel();
+    if (m_loadCancel)
+        m_loadCancel->store(true);
+}
+
+void LibSucheFrame::workEnded()
+{
+    if (Busy())
+        return;
+    m_range->searchButton()->setText(QStringLiteral("&Suchen"));
+    m_range->SearchDone();
 }
 
 QString LibSucheFrame::hitsCaption(int total) const
@@ -101,15 +134,21 @@ QString LibSucheFrame::hitsCaption(int total) const
 
 void LibSucheFrame::Search()
 {
-    // While counting, the button cancels.
+    // While counting or loading hits, the button cancels.
     if (Busy()) {
-        m_count->Cancel();
+        Cancel();
+        return;
+    }
+    // A macro that cannot be expanded is reported; the last results stay.
+    const std::optional<QString> expansion = ProcessMacros().ExpandForSearch(m_range->text().trimmed(), m_prompts);
+    if (!expansion) {
+        m_range->SearchDone();
         return;
     }
     m_tree->clear();
     m_total = 0;
     m_request = SearchRequest();
-    m_expression = ProcessMacros().ExpandMacros(m_range->text().trimmed(), m_prompts);
+    m_expression = *expansion;
     m_request.expression = ToCp1252(m_expression);
     m_request.phonetic = m_range->tolerant();
     m_request.caseSensitive = m_range->caseSensitive();
@@ -132,7 +171,13 @@ void LibSucheFrame::Search()
         m_searched.push_back(band);
         indexes.push_back(band->SearchIndex());
     }
+    m_range->SearchBusy();
     m_range->searchButton()->setText(QStringLiteral("&Abbrechen"));
+    QProgressBar* gauge = m_range->gauge();
+    gauge->setRange(0, std::max<int>(1, static_cast<int>(m_searched.size())));
+    gauge->setValue(0);
+    gauge->show();
+    m_status->setText(QStringLiteral("Durchsucht: 0 von %1 Bänden").arg(m_searched.size()));
     m_count->Start(std::move(indexes), m_request);
 }
 
@@ -159,19 +204,24 @@ void LibSucheFrame::volumeCounted(int position, int hits)
     m_navBar->setExpanded(m_resultsGroup, true);
 }
 
-void LibSucheFrame::finished(int total, bool syntaxError, bool)
+void LibSucheFrame::finished(int total, bool syntaxError, bool cancelled)
 {
-    m_range->searchButton()->setText(QStringLiteral("&Suchen"));
-    m_range->SearchDone();
-    if (syntaxError)
+    workEnded();
+    if (syntaxError) {
+        m_status->clear();
         m_prompts.ShowProblem(Lookup("fehler_im_ausdruck", QStringLiteral("Fehler im Ausdruck.")));
+    } else if (cancelled) {
+        m_status->setText(QStringLiteral("Suche abgebrochen. Die bis dahin gefundenen Stellen bleiben stehen."));
+    } else {
+        m_status->setText(QStringLiteral("Durchsucht: %1 von %1 Bänden").arg(m_searched.size()));
+    }
     m_navBar->setGroupCaption(m_resultsGroup, hitsCaption(total));
     emit searchFinished(total);
 }
 
 void LibSucheFrame::expand(QTreeWidgetItem* item)
 {
-    if (!item || item->parent() || item->data(0, LoadedRole).toBool())
+    if (!item || item->parent() || item->data(0, LoadedRole).toBool() || item->data(0, LoadingRole).toBool())
         return;
     auto* band = static_cast<Band*>(item->data(0, BandRole).value<void*>());
     if (!band)
@@ -181,29 +231,57 @@ void LibSucheFrame::expand(QTreeWidgetItem* item)
         item->setExpanded(false);
         return;
     }
-    item->setData(0, LoadedRole, true);
-    // The hits with their context are read on a worker; the tree fills when they are there.
+    // Hits of a load that was stopped go before the volume's hits are loaded anew.
+    qDeleteAll(item->takeChildren());
+    item->setData(0, LoadingRole, true);
+    // The hits with their context are read on a worker; the tree fills when
+    // they are there. Meanwhile "&Abbrechen" stops the loading.
+    if (m_loading++ == 0)
+        m_loadCancel = std::make_shared<std::atomic<bool>>(false);
+    const CancelFlag cancel = m_loadCancel;
+    m_range->SearchBusy();
+    m_range->searchButton()->setText(QStringLiteral("&Abbrechen"));
+    if (!m_count->Busy()) {
+        m_range->gauge()->setRange(0, 0);
+        m_range->gauge()->show();
+    }
+    m_status->setText(QStringLiteral("Die Fundstellen von „%1“ werden geladen …").arg(band->GetTitle()));
     auto* watcher = new QFutureWatcher<std::vector<SearchHit>>(this);
     const std::shared_ptr<const Index> index = band->SearchIndex();
     const SearchRequest request = m_request;
-    connect(watcher, &QFutureWatcher<std::vector<SearchHit>>::finished, this, [this, watcher, item, band] {
+    connect(watcher, &QFutureWatcher<std::vector<SearchHit>>::finished, this, [this, watcher, item, band, cancel] {
         const std::vector<SearchHit> found = watcher->result();
         watcher->deleteLater();
+        --m_loading;
         // The tree may have been cleared meanwhile.
-        if (m_tree->indexOfTopLevelItem(item) < 0)
-            return;
-        addHits(item, *band, found);
+        if (m_tree->indexOfTopLevelItem(item) >= 0)
+            hitsLoaded(item, band, found, cancel->load());
+        workEnded();
     });
-    watcher->setFuture(QtConcurrent::run([index, request] {
+    watcher->setFuture(QtConcurrent::run([index, request, cancel] {
         std::vector<SearchHit> found;
         if (!index)
             return found;
-        SearchStart start = index->StartSearch(request);
+        SearchStart start = index->StartSearch(request, {}, cancel);
         SearchHit hit;
         while (start.search && start.search->NextHit(nullptr, ContextWords, hit))
             found.push_back(hit);
         return found;
     }));
+}
+
+void LibSucheFrame::hitsLoaded(QTreeWidgetItem* item, Band* band, const std::vector<SearchHit>& found, bool cancelled)
+{
+    item->setData(0, LoadingRole, false);
+    addHits(item, *band, found);
+    // A stopped load keeps what it found; opening the volume again loads all.
+    item->setData(0, LoadedRole, !cancelled);
+    if (cancelled)
+        m_status->setText(QStringLiteral("Laden abgebrochen: %1 von %2 Fundstellen von „%3“ gezeigt.")
+                              .arg(QLocale(QLocale::German).toString(static_cast<qlonglong>(found.size())),
+                                  item->text(1), band->GetTitle()));
+    else
+        m_status->setText(QStringLiteral("%1 von „%2“ gezeigt.").arg(hitsCaption(static_cast<int>(found.size())), band->GetTitle()));
 }
 
 void LibSucheFrame::addHits(QTreeWidgetItem* volumeNode, Band& band, const std::vector<SearchHit>& found)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -43,9 +44,14 @@ public:
     LibSucheFrame(Baende& baende, Globals& globals, Prompts& prompts, QWidget* parent = nullptr);
     ~LibSucheFrame() override;
 
+    // "&Suchen"; while a search or the loading of a volume's hits runs, the
+    // button reads "&Abbrechen" and this stops it.
     void Search();
+    void Cancel();
     bool Busy() const;
     SuchbereichFrame* rangePanel() const { return m_range; }
+    // What the search did: volumes done, hits, cancelled.
+    QLabel* statusLabel() const { return m_status; }
     QTreeWidget* tree() const { return m_tree; }
     NavBar* navBar() const { return m_navBar; }
 
@@ -57,7 +63,9 @@ signals:
 private:
     void volumeCounted(int position, int hits);
     void finished(int total, bool syntaxError, bool cancelled);
+    void workEnded();
     void expand(QTreeWidgetItem* item);
+    void hitsLoaded(QTreeWidgetItem* item, Band* band, const std::vector<SearchHit>& found, bool cancelled);
     void open(QTreeWidgetItem* item);
     void addHits(QTreeWidgetItem* volumeNode, Band& band, const std::vector<SearchHit>& found);
     QString hitsCaption(int total) const;
@@ -70,6 +78,9 @@ private:
     SuchbereichFrame* m_range = nullptr;
     QTreeWidget* m_tree = nullptr;
     LibraryHitCount* m_count = nullptr;
+    QLabel* m_status = nullptr;
+    CancelFlag m_loadCancel; // loading a volume's hits
+    int m_loading = 0;       // volumes whose hits are being loaded
     std::vector<Band*> m_searched; // by position of the running count
     SearchRequest m_request;
     QString m_expression; // as searched, macros expanded

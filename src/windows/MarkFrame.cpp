@@ -50,6 +50,13 @@ MarkFrame* AddMarksPanel(BandForm& window, Band& band, Globals& globals, Prompts
     if (SeitenpanelFrame* pages = window.PagePanel())
         QObject::connect(pages, &SeitenpanelFrame::commentMarkRequested, frame,
             [frame](int page, int first, int last) { frame->EditPassageAt(page, first, last); });
+    // The marker commands act on the marks list: it comes into view first,
+    // before any question or file dialog of the command.
+    QAction* showMarks = window.action(QStringLiteral("MarkStellenAction"));
+    for (const char* name : { "ClearMarkerAction", "LoadMarkerAction", "SaveMarkerAction" }) {
+        if (QAction* action = window.action(QString::fromLatin1(name)); action && showMarks)
+            QObject::connect(action, &QAction::triggered, showMarks, &QAction::trigger);
+    }
     const std::pair<const char*, void (StellenFrame::*)()> commands[] = {
         { "ClearMarkerAction", &StellenFrame::ClearPassages },
         { "LoadMarkerAction", &StellenFrame::LoadPassageFile },

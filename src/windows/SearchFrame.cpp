@@ -16,6 +16,7 @@
 #include "windows/StellenFrame.h"
 #include "windows/StellenGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -25,8 +26,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace folianto {
@@ -37,6 +40,46 @@ namespace {
 constexpr int LastSearchPage = 325000;
 
 }
+
+// A word form at the left of its row and its count right-aligned in a column
+// of its own, as wide as the widest count: a long form is cut rather than
+// pushing its count out of line.
+class FormCountDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setWidestCount(const QString& count) { m_widestCount = count; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QString form = item.text;
+        item.text.clear();
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        const int margin = item.fontMetrics.horizontalAdvance(QLatin1Char(' '));
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(0, 0, -margin, 0);
+        const int countWidth = item.fontMetrics.horizontalAdvance(m_widestCount);
+        const int gap = item.fontMetrics.horizontalAdvance(QStringLiteral("  "));
+        const QRect countRect(text.right() - countWidth + 1, text.top(), countWidth, text.height());
+        const QRect formRect(text.left(), text.top(), std::max(0, text.width() - countWidth - gap), text.height());
+        const QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setPen(item.palette.color(
+            group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(formRect, Qt::AlignLeft | Qt::AlignVCenter,
+            item.fontMetrics.elidedText(form, Qt::ElideRight, formRect.width()));
+        painter->drawText(countRect, Qt::AlignRight | Qt::AlignVCenter, index.data(SearchFrame::FormCountRole).toString());
+        painter->restore();
+    }
+
+private:
+    QString m_widestCount;
+};
+
 
 SearchFrame::SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget* parent)
     : QWidget(parent)
@@ -56,7 +99,6 @@ SearchFrame::SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     auto* searchLayout = new QGridLayout(searchBox);
     m_expression = new EditMRU(m_globals.UserData().MRU(), searchBox);
     m_expression->setObjectName(QStringLiteral("SuchausdruckEdit"));
-    m_expression->setEditable(true);
     searchLayout->addWidget(m_expression, 0, 0, 1, 2);
     m_searchButton = new QPushButton(QStringLiteral("S&uchen"), searchBox);
     m_searchButton->setObjectName(QStringLiteral("SuchenButton"));
@@ -83,6 +125,8 @@ SearchFrame::SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     m_forms->setToolTip(QStringLiteral("Wortformen, kopieren mit rechts"));
     m_forms->setMaximumHeight(90);
     m_forms->setEnabled(false);
+    m_formsDelegate = new FormCountDelegate(m_forms);
+    m_forms->setItemDelegate(m_formsDelegate);
     searchLayout->addWidget(m_forms, 5, 0, 1, 2);
     m_goTo = new QPushButton(QStringLiteral("Gehe zu"), searchBox);
     m_goTo->setObjectName(QStringLiteral("WortlisteGeheZuButton"));
@@ -218,9 +262,13 @@ void SearchFrame::StartSearch()
     m_expression->setEditText(text);
     if (text.isEmpty())
         return;
+    // A macro that cannot be expanded is reported; the last results stay.
+    const std::optional<QString> expansion = ProcessMacros().ExpandForSearch(text, m_prompts);
+    if (!expansion)
+        return;
+    const QString& expanded = *expansion;
     if (m_subKinds->currentText().trimmed().isEmpty())
         m_filterExpression->clear();
-    const QString expanded = ProcessMacros().ExpandMacros(text, m_prompts);
     SearchRequest request;
     request.expression = ToCp1252(expanded);
     request.firstPage = 1;
@@ -238,6 +286,7 @@ void SearchFrame::StartSearch()
         m_forms->clear();
     m_hitCount = 0;
     m_firstShown = false;
+    m_startFailed = false;
     HitSearchRun::Options options;
     options.maxHits = MaxHitsFromChoice(m_maxHits->currentText());
     options.collectForms = m_wordList->isChecked();
@@ -256,6 +305,8 @@ void SearchFrame::started(int code)
         m_expression->Commit();
         return;
     }
+    // A search that did not start has no count to show.
+    m_startFailed = true;
     if (code == SearchSyntaxError)
         m_prompts.ShowProblem(Lookup("fehler_im_ausdruck", QStringLiteral("Fehler im Ausdruck.")));
     else if (code == SearchNoIndex)
@@ -271,6 +322,10 @@ void SearchFrame::addHits(const HitBatch& hits, int)
     ConvPos* context = m_band.PositionConverter();
     if (!table || !volume || !context)
         return;
+    StellenGrid* grid = m_hits->Grid();
+    // Adding rows resets the grid's model, which forgets its current row:
+    // the hit the reader is looking at stays the chosen row.
+    const int chosenRow = grid->CurrentRow();
     table->BeginUpdate();
     PassageValues values;
     for (const SearchHit& hit : hits) {
@@ -280,8 +335,9 @@ void SearchFrame::addHits(const HitBatch& hits, int)
             table->AddPassage(values);
     }
     table->EndUpdate();
+    if (chosenRow > 0 && grid->CurrentRow() != chosenRow)
+        grid->SetCurrentRow(chosenRow);
     m_status->setText(LookupFormat("x_fundstellen", QStringLiteral("%1 Fundstellen"), m_hitCount));
-    StellenGrid* grid = m_hits->Grid();
     if (!m_firstShown && grid->Model().RecordCount() > 0) {
         m_firstShown = true;
         grid->SetCurrentRow(1);
@@ -302,19 +358,34 @@ void SearchFrame::finished(const HitListOutcome& outcome)
 {
     setBusy(false);
     m_gauge->setRange(0, 1);
-    m_status->setText(outcome.status);
+    if (m_startFailed)
+        m_status->clear();
+    else
+        m_status->setText(outcome.cancelled ? outcome.status + QStringLiteral(" (abgebrochen)") : outcome.status);
+    if (outcome.internalError)
+        m_prompts.ShowProblem(Lookup("interner_fehler_suche", QStringLiteral("Interner Fehler bei der Suche.")));
     if (outcome.wordListFull)
         m_prompts.ShowNote(Lookup("wortliste_voll", QStringLiteral("Wortliste voll.")));
     if (m_wordList->isChecked()) {
         m_forms->clear();
-        for (const auto& [form, count] : m_run->Forms().Forms())
-            m_forms->addItem(QStringLiteral("%1\t%2").arg(FromCp1252(form)).arg(count));
+        int most = 0;
+        for (const auto& [form, count] : m_run->Forms().Forms()) {
+            auto* item = new QListWidgetItem(FromCp1252(form), m_forms);
+            item->setData(FormCountRole, count);
+            most = std::max(most, count);
+        }
+        m_formsDelegate->setWidestCount(QString::number(most));
         if (m_forms->count() > 0)
             m_forms->setCurrentRow(0);
         m_goTo->setEnabled(m_forms->count() > 0);
     }
     m_rowWanted = 0;
     emit searchFinished(outcome.hits);
+    // The window was to close while the search ran: now it may.
+    if (m_closeWanted) {
+        m_closeWanted = false;
+        emit closeAllowed();
+    }
 }
 
 void SearchFrame::goToForm()
@@ -322,7 +393,7 @@ void SearchFrame::goToForm()
     QListWidgetItem* item = m_forms->currentItem();
     if (!item)
         return;
-    m_expression->setEditText(item->text().section(QLatin1Char('\t'), 0, 0));
+    m_expression->setEditText(item->text());
     m_wordList->setChecked(false);
     m_phonetic->setChecked(false);
     StartSearch();
@@ -350,6 +421,7 @@ bool SearchFrame::MayClose()
     if (!Busy())
         return true;
     m_run->Cancel();
+    m_closeWanted = true;
     return false;
 }
 

@@ -19,6 +19,7 @@ namespace folianto {
 
 class Band;
 class EditMRU;
+class FormCountDelegate;
 class Globals;
 class IDs;
 class NavBar;
@@ -34,6 +35,9 @@ class SearchFrame : public QWidget
 {
     Q_OBJECT
 public:
+    // The count of a word form in the word-form list.
+    static constexpr int FormCountRole = Qt::UserRole + 1;
+
     SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget* parent = nullptr);
     ~SearchFrame() override;
 
@@ -49,7 +53,8 @@ public:
     // A complete search handed over (from the library search): the row to
     // select once it has arrived (0: none).
     void RunSearch(const QString& expression, bool phonetic, bool caseSensitive, int distance, int row);
-    // False while a search runs (which is then cancelled).
+    // False while a search runs, which is then cancelled; closeAllowed()
+    // follows once it has stopped.
     bool MayClose();
 
     // Settings of the panel, for tests and the window.
@@ -65,6 +70,8 @@ signals:
     // A search started: the words to colour on the pages.
     void searchStarted(const QByteArray& expression, bool caseSensitive, bool phonetic);
     void searchFinished(int hits);
+    // A close refused by MayClose may go ahead: the search has stopped.
+    void closeAllowed();
 
 private:
     void setBusy(bool busy);
@@ -87,6 +94,7 @@ private:
     QLabel* m_status = nullptr;
     QCheckBox* m_wordList = nullptr;
     QListWidget* m_forms = nullptr;
+    FormCountDelegate* m_formsDelegate = nullptr;
     QPushButton* m_goTo = nullptr;
     QCheckBox* m_phonetic = nullptr;
     QComboBox* m_maxHits = nullptr;
@@ -102,6 +110,8 @@ private:
     int m_rowWanted = 0;
     int m_hitCount = 0;
     bool m_firstShown = false;
+    bool m_closeWanted = false;
+    bool m_startFailed = false;
 };
 
 }

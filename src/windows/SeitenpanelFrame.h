@@ -127,8 +127,9 @@ signals:
     void pageRequested(int mode, int page, bool toText, int atomFrom, int atomTo);
     // "Markierung kommentieren" on the coloured mark of atoms first..last.
     void commentMarkRequested(int page, int first, int last);
-    // "Fundstellenliste aufbauen": search the volume for the marked text.
-    void hitListRequested(const QString& text);
+    // "Fundstellenliste aufbauen": search the volume for the marked words,
+    // no farther apart than `distance` words.
+    void hitListRequested(const QString& query, int distance);
     void onePageRequested(int page);
     // 1 screen page, 2 book page, 3 contents.
     void headerCommand(int area);

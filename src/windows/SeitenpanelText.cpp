@@ -233,10 +233,14 @@ void SeitenpanelFrame::PageContextMenu(SeiteWidget& page, QPoint global)
     QAction* hits = menu.addAction(QStringLiteral("&Fundstellenliste aufbauen"));
     hits->setVisible(page.HasMarkedRange());
     connect(hits, &QAction::triggered, this, [this, &page] {
-        QStringList words;
+        QStringList lines;
         for (const QByteArray& line : MarkedLines(page))
-            words << FromCp1252(line).simplified();
-        emit hitListRequested(words.join(QLatin1Char(' ')));
+            lines << FromCp1252(line);
+        int words = 0;
+        const QString query = HitListQuery(lines, &words);
+        // The marked passage itself must be a hit, however long it is.
+        if (!query.isEmpty())
+            emit hitListRequested(query, std::clamp(words, 20, 500));
     });
     menu.exec(global);
 }

@@ -124,12 +124,12 @@ void SuchbereichFrame::setMacroPicker(std::function<std::optional<QString>()> pi
 
 void SuchbereichFrame::clickScope(int scope)
 {
-    if (m_gate && !m_gate(scope)) {
-        // Refused (the selection dialog was cancelled): the old scope stays checked.
-        if (m_scope >= 1 && m_scope <= 3)
-            m_scopeButtons[m_scope - 1]->setChecked(true);
+    // The clicked button checked itself; until the gate agrees (the
+    // selection dialog is confirmed) the old scope is the one shown.
+    if (m_scope >= 1 && m_scope <= 3)
+        m_scopeButtons[m_scope - 1]->setChecked(true);
+    if (m_gate && !m_gate(scope))
         return;
-    }
     setScope(scope);
 }
 
@@ -144,11 +144,19 @@ void SuchbereichFrame::setScope(int scope)
 
 void SuchbereichFrame::startSearch()
 {
-    if (m_busy)
+    // While the owner searches, the button reads "&Abbrechen".
+    if (m_busy) {
+        emit cancelRequested();
         return;
+    }
     m_busy = true;
     m_edit->Commit();
     emit searchRequested();
+}
+
+void SuchbereichFrame::SearchBusy()
+{
+    m_busy = true;
 }
 
 void SuchbereichFrame::SearchDone()

@@ -53,11 +53,16 @@ public:
     // "&Makros" of the full-text form: shown once the owner says how a macro is picked.
     QPushButton* macrosButton() const { return m_macrosButton; }
     void setMacroPicker(std::function<std::optional<QString>()> picker);
+    // The owner is at work that "&Suchen" (then reading "&Abbrechen") stops,
+    // started by the owner itself rather than by the button.
+    void SearchBusy();
     // The owner is done searching: the progress bar may go.
     void SearchDone();
 
 signals:
     void searchRequested();
+    // "&Suchen" pressed while the owner is busy: the running work is to stop.
+    void cancelRequested();
     void scopeChanged(int scope);
 
 private:

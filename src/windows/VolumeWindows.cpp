@@ -2,8 +2,10 @@
 
 #include "annotations/Stellen.h"
 #include "app/Globals.h"
+#include "app/Prompts.h"
 #include "search/FarbFilters.h"
 #include "volume/Band.h"
+#include "volume/Inhalt.h"
 #include "windows/BandForm.h"
 #include "windows/EditMRU.h"
 #include "windows/FarbFilterForm.h"
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -174,9 +177,11 @@ void AddSearchPanel(BandForm& window, Band& band, Globals& globals, Prompts& pro
         });
     }
     StellenFrame* hits = search->Hits();
-    // The hit list lets go of the volume's hit table before the volume closes:
-    // the window itself is deleted later, when the table is gone.
-    window.AddCloseGuard(nullptr, [hits] { hits->ReleaseTable(); });
+    // A running search keeps the window open until it has stopped: its hits
+    // go into the volume's hit table. The hit list lets go of that table
+    // before the volume closes; the window itself is deleted later.
+    window.AddCloseGuard([search] { return search->MayClose(); }, [hits] { hits->ReleaseTable(); });
+    QObject::connect(search, &SearchFrame::closeAllowed, &window, &BandForm::close, Qt::QueuedConnection);
     const std::pair<const char*, std::function<void()>> commands[] = {
         { "ClearFundstellenAction", [hits] { hits->ClearPassages(); } },
         { "LoadFundstellenAction", [hits] { hits->LoadPassageFile(); } },
@@ -189,9 +194,9 @@ void AddSearchPanel(BandForm& window, Band& band, Globals& globals, Prompts& pro
         }
     }
     if (SeitenpanelFrame* pages = window.PagePanel())
-        QObject::connect(pages, &SeitenpanelFrame::hitListRequested, search, [&window, search](const QString& text) {
+        QObject::connect(pages, &SeitenpanelFrame::hitListRequested, search, [&window, search](const QString& query, int distance) {
             window.ShowLeftPanel(BandForm::SuchePanel);
-            search->RunSearch(text, false, false, 20, 0);
+            search->RunSearch(query, false, false, distance, 0);
         });
 }
 
@@ -229,6 +234,10 @@ BandForm* MakeVolumeWindow(Globals& globals, Prompts& prompts, Band& band, bool 
     }
     addTablesPanel(window, globals, prompts, band);
     contents->BuildTree();
+    // A damaged tree shows the entries before the damage; the reader is told
+    // why the rest is missing once the window is up.
+    if (const QString error = band.Contents().LoadError(); !error.isEmpty())
+        QTimer::singleShot(0, window, [&prompts, error] { prompts.ShowProblem(error); });
     if (window->CurrentPage() > 0)
         contents->SelectPageEntry(window->CurrentPage());
     AddRegisterPanel(*window, band, *contents);

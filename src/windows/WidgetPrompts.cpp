@@ -7,10 +7,45 @@
 #include "windows/WidgetShell.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTimer>
 
 namespace folianto {
+
+namespace {
+
+// A short message makes a narrow box, and the window manager cuts its title
+// (which it shows with the program's name) to the box's width: the box is
+// made wide enough for the whole title and the title bar's buttons.
+void WidenForTitle(QMessageBox& box)
+{
+    QString shown = box.windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !shown.contains(program))
+        shown += QStringLiteral(" \u2014 ") + program;
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(shown) + 8 * metrics.height();
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+            grid->columnCount());
+}
+
+QMessageBox::StandardButton ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
+    const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, owner);
+    box.setDefaultButton(defaultButton);
+    WidenForTitle(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}
 
 WidgetPrompts::WidgetPrompts(GlobalUserData* userData, Shell* shell)
     : m_userData(userData)
@@ -39,17 +74,17 @@ QWidget* WidgetPrompts::owner()
 
 void WidgetPrompts::ShowProblem(const QString& text)
 {
-    QMessageBox::warning(owner(), ProblemTitle, text, QMessageBox::Ok);
+    ShowBox(owner(), QMessageBox::Warning, ProblemTitle, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void WidgetPrompts::ShowNote(const QString& text)
 {
-    QMessageBox::information(owner(), NoteTitle, text, QMessageBox::Ok);
+    ShowBox(owner(), QMessageBox::Information, NoteTitle, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 Answer WidgetPrompts::Ask(const QString& text)
 {
-    switch (QMessageBox::question(owner(), QuestionTitle, text,
+    switch (ShowBox(owner(), QMessageBox::Question, QuestionTitle, text,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -59,8 +94,8 @@ Answer WidgetPrompts::Ask(const QString& text)
 
 Answer WidgetPrompts::AskWait(const QString& text)
 {
-    const auto result
-        = QMessageBox::information(owner(), WaitTitle, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    const auto result = ShowBox(
+        owner(), QMessageBox::Information, WaitTitle, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
     return result == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 

@@ -167,7 +167,7 @@ TEST(PassageRows, CsvAndMarkdownExport)
     const std::vector<const Record*> rows { marks.GetRecord(0, 0) };
     const QString csv = QString::fromUtf8(PassagesAsCsv(marks, rows));
     EXPECT_EQ(csv.toStdString(),
-        QStringLiteral("Seite,Titel 1,Titel 2,Titel 3,Farbe,Kommentar,Text,Zitat\r\n"
+        QStringLiteral("Seite,Autor,Buch,Abschnitt,Farbe,Kommentar,Text,Zitat\r\n"
                        "12,\"Köln, Stadt\",,,grün,\"erste\nzweite 'Zeile'\",Text,\r\n").toStdString());
     const QString markdown = QString::fromUtf8(PassagesAsMarkdown(marks, rows));
     EXPECT_TRUE(markdown.startsWith(QStringLiteral("- **Seite 12** — Köln, Stadt (grün)\n  > Text\n"))) << markdown.toStdString();
@@ -196,4 +196,28 @@ TEST(MarkerFile, AFileReadOnlyInPartIsToldAndNeverOverwritten)
     EXPECT_EQ(file.AutoSave(window.table, window.prompts), MarkerFile::Saved::SavedElsewhere);
     EXPECT_EQ(ReadBytes(path), damaged);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
+}
+
+// The title columns are headed as the passage list heads them, and the
+// typographic characters of titles and comments reach the UTF-8 file.
+TEST(PassageRows, CsvHeadsTitlesAsTheListAndKeepsTypography)
+{
+    FakeVolume volume;
+    volume.captions = { QStringLiteral("Buchstabe"), QStringLiteral("Autor"), QStringLiteral("Abschnitt"), {}, {} };
+    Stellen marks(Stellen::MarkKind);
+    marks.SetBand(&volume);
+    PassageValues values;
+    values.page = 3;
+    values.spalte1 = "A";
+    values.spalte2 = "\x84" "Faust\x93 \x96 Goethe";
+    values.comment = Stellen::EncodeComment("it\x92s");
+    marks.AddPassage(values);
+    const std::vector<const Record*> rows { marks.GetRecord(0, 0) };
+    const QStringList lines = QString::fromUtf8(PassagesAsCsv(marks, rows)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0].toStdString(), "Seite,Buchstabe,Autor,Abschnitt,Farbe,Kommentar,Text,Zitat");
+    EXPECT_TRUE(lines[1].contains(QString::fromUtf8("\u201EFaust\u201C \u2013 Goethe"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QString::fromUtf8("it\u2019s"))) << lines[1].toStdString();
+    const QString markdown = QString::fromUtf8(PassagesAsMarkdown(marks, rows));
+    EXPECT_TRUE(markdown.contains(QString::fromUtf8("\u201EFaust\u201C \u2013 Goethe"))) << markdown.toStdString();
 }

@@ -221,6 +221,8 @@ TEST(BandCommands, EnablingFollowsTheWindowState)
         { "no book pages: hidden", [](BandWindowState&) {}, "SucheBuchseiteAction", false, false },
         { "book pages", [](BandWindowState& s) { s.hasBookPages = true; }, "SucheBuchseiteAction", true, true },
         { "quick select in compact mode", [](BandWindowState& s) { s.compact = true; }, "SchnellwahlAction", false, true },
+        { "\"Text\" outside compact mode: hidden", [](BandWindowState&) {}, "CompactShowTextAction", true, false },
+        { "\"Text\" in compact mode", [](BandWindowState& s) { s.compact = true; }, "CompactShowTextAction", true, true },
         { "history at its start", [](BandWindowState& s) { s.historyForward = true; }, "PrevHistoryAction", false, true },
         { "history can go on", [](BandWindowState& s) { s.historyForward = true; }, "NextHistoryAction", true, true },
         { "no bibliographic note", [](BandWindowState&) {}, "BiblioAction", false, false },

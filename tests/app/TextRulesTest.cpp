@@ -39,6 +39,32 @@ TEST(TextRules, QueryFromLines)
     EXPECT_EQ(QueryFromLines({ "Œuvre Ärger" }), "Œuvre Ärger");
 }
 
+TEST(TextRules, HitListQueryLeavesStopWordsOut)
+{
+    const struct {
+        QStringList lines;
+        const char* query;
+        int words;
+    } cases[] = {
+        { { "Philosophie, Juristerei und Medizin," }, "Philosophie & Juristerei & Medizin", 4 },
+        { { "Die Liebe und die", "Liebe" }, "Liebe", 5 },
+        { { "Wissen-", "schaft ist Macht" }, "Wissenschaft & Macht", 3 },
+        { { "in der UNDERGROUND-Bahn" }, "underground & Bahn", 4 },
+        { { "und oder aber" }, "", 3 },
+        { { "„Faust“ (1808)" }, "Faust & 1808", 2 },
+    };
+    for (const auto& c : cases) {
+        int words = 0;
+        EXPECT_EQ(HitListQuery(c.lines, &words), QString::fromUtf8(c.query)) << c.lines.join('|').toStdString();
+        EXPECT_EQ(words, c.words) << c.lines.join('|').toStdString();
+    }
+    QStringList many;
+    for (int i = 0; i < 100; ++i)
+        many << QStringLiteral("Wort%1").arg(i);
+    EXPECT_LE(HitListQuery(many).size(), 128);
+    EXPECT_TRUE(HitListQuery(many).startsWith(QStringLiteral("Wort0 & Wort1 & ")));
+}
+
 TEST(TextRules, GreekFromTranscription)
 {
     const struct {

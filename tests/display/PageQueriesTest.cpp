@@ -241,12 +241,14 @@ TEST(WordWalkTest, JoinsPartsAndNormalises)
     WordWalker walker(model);
     int distance = 0;
     QByteArray text;
+    // The distances count the joined parts: their sum is the atom where a
+    // word ends ("Haus!" is atom 4, "ker" atom 8).
     ASSERT_TRUE(walker.FirstWord(true, distance, text));
     EXPECT_EQ(text, QByteArray("\xFC" "berhaus"));
-    EXPECT_EQ(distance, 1);
+    EXPECT_EQ(distance, 4);
     ASSERT_TRUE(walker.NextWord(false, distance, text));
     EXPECT_EQ(text, QByteArray("Zucker"));
-    EXPECT_EQ(distance, 2);
+    EXPECT_EQ(distance, 4);
     EXPECT_FALSE(walker.NextWord(false, distance, text));
     EXPECT_EQ(NormaliseWord("  A--b  c "), QByteArray("a b c"));
 }

@@ -1,5 +1,6 @@
 #include "display/PageFixture.h"
 #include "display/PageRenderer.h"
+#include "app/PageScheme.h"
 
 #include "volume/PageTokens.h"
 
@@ -40,13 +41,38 @@ QImage render(const LaidOutPage& page, ColourMetrics& metrics, const PaintOption
     return image;
 }
 
-TEST(PageRendererTest, CombinesTextAndMarkerColoursChannelByChannel)
+// Text on every pen's marker, in the light and the dark page colours, reads
+// at 4.5:1 at least: plain text black or white, link and filter colours only
+// where they reach that contrast themselves.
+TEST(PageRendererTest, MarkedTextReadsOnEveryMarker)
 {
-    // Black on yellow, red on yellow, blue link text on white.
-    EXPECT_EQ(CombineColours(0x00FFFF, 0x000000), 0xFF0000u);
-    EXPECT_EQ(CombineColours(0x00FFFF, 0x0000FF), 0xFF0000u);
-    EXPECT_EQ(CombineColours(0xFFFFFF, 0xFF0000), 0x000000u);
-    EXPECT_EQ(CombineColours(0x00FF00, 0x01000000), 0x01FF00FFu) << "the top byte is the text colour's";
+    const PageColours light;
+    const PageScheme dark = DarkPageScheme();
+    for (const auto& texts : { light.text, dark.text }) {
+        for (std::size_t pen = 1; pen < light.marker.size(); ++pen) {
+            const WinColour marker = light.marker[pen];
+            for (std::size_t index = 0; index < texts.size(); ++index) {
+                const bool coloured = index != 0;
+                const WinColour drawn = MarkedTextColour(marker, texts[index], coloured);
+                EXPECT_GE(ContrastRatio(marker, drawn), 4.5) << "pen " << pen << " text colour " << index;
+                if (!coloured || drawn != texts[index]) {
+                    EXPECT_TRUE(drawn == 0x000000 || drawn == 0xFFFFFF) << "pen " << pen << " text colour " << index;
+                }
+            }
+        }
+    }
+    // Plain text on the red pen's mark is black (5.3:1; white gives 4:1), on
+    // the temporary pen's blue white; a red hit on that blue turns white
+    // (2.1:1), on the blue pen's aqua black (3.2:1); a blue link on aqua
+    // stays blue (6.9:1).
+    EXPECT_EQ(MarkedTextColour(0x0000FF, 0x000000, false), 0x000000u);
+    EXPECT_EQ(MarkedTextColour(0xFF0000, 0x000000, false), 0xFFFFFFu);
+    EXPECT_EQ(MarkedTextColour(0x00FFFF, 0x000000, false), 0x000000u);
+    EXPECT_EQ(MarkedTextColour(0xFF0000, 0x0000FF, true), 0xFFFFFFu);
+    EXPECT_EQ(MarkedTextColour(0xFFFF00, 0x0000FF, true), 0x000000u);
+    EXPECT_EQ(MarkedTextColour(0xFFFF00, 0xFF0000, true), 0xFF0000u);
+    EXPECT_EQ(MarkedTextColour(0x00FFFF, 0x800000, true), 0x800000u) << "navy on yellow reads well";
+    EXPECT_EQ(MarkedTextColour(0x00FF00, 0x01000000, false), 0x01000000u) << "the top byte is the text colour's";
 }
 
 TEST(PageRendererTest, TextColoursOfWordsLinksAndMarkedText)
@@ -68,8 +94,8 @@ TEST(PageRendererTest, TextColoursOfWordsLinksAndMarkedText)
     EXPECT_EQ(metrics.colours[0], QColor(Qt::black));
     EXPECT_EQ(metrics.colours[1], QColor(Qt::red));
     EXPECT_EQ(metrics.colours[2], QColor(Qt::blue)) << "links in text colour 9";
-    EXPECT_EQ(metrics.colours[3], ToQColor(CombineColours(0x00FFFF, 0x000000)));
-    EXPECT_EQ(metrics.colours[5], ToQColor(CombineColours(0x00FFFF, 0xFF0000))) << "a marked link";
+    EXPECT_EQ(metrics.colours[3], QColor(Qt::black)) << "plain text on yellow";
+    EXPECT_EQ(metrics.colours[5], QColor(Qt::blue)) << "a marked link: blue reads on yellow";
 
     // The marked passage is yellow from its first word to its last, blank included.
     const QColor yellow(255, 255, 0);

@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <new>
+
 #include <gtest/gtest.h>
 
 using namespace folianto;
@@ -151,4 +153,65 @@ TEST(HitSearchRun, SelectionRestricts)
     ASSERT_EQ(got.hits.size(), 2u);
     EXPECT_EQ(got.hits[0].page, 3);
     EXPECT_EQ(got.hits[1].page, 7);
+}
+
+namespace {
+
+// An index whose token reads fail the way damaged data or a failed
+// allocation make the engine fail: by throwing.
+class FailingTokens final : public IndexSource
+{
+public:
+    explicit FailingTokens(std::shared_ptr<const IndexSource> source) : m_source(std::move(source)) { }
+    bool Available() const override { return true; }
+    int SlotCount() const override { return m_source->SlotCount(); }
+    int PageCount() const override { return m_source->PageCount(); }
+    int PageStart(int page) const override { return m_source->PageStart(page); }
+    std::optional<IndexWordEntry> FindWord(QByteArrayView word) const override { return m_source->FindWord(word); }
+    void ScanWords(const std::function<bool(const IndexWordEntry&)>& visit) const override
+    {
+        m_source->ScanWords(visit);
+    }
+    void ReadPages(const IndexWordEntry& entry, Fundstellen& pages) const override
+    {
+        m_source->ReadPages(entry, pages);
+    }
+    int ReadTokens(int, std::span<std::uint32_t>) const override { throw std::bad_alloc(); }
+    int FindToken(int, int, std::uint32_t, std::uint32_t) const override { throw std::bad_alloc(); }
+    QByteArray Spelling(std::uint32_t wordId) const override { return m_source->Spelling(wordId); }
+    bool HasRegionTable() const override { return false; }
+    std::optional<IndexRegion> FindRegion(int, int, int) const override { return std::nullopt; }
+
+private:
+    std::shared_ptr<const IndexSource> m_source;
+};
+
+}
+
+// The engine failing while the hits are collected ends the search in order:
+// the owner hears of it (to show "Interner Fehler bei der Suche.") and the
+// run is idle again, ready for the next search.
+TEST(HitSearchRun, AFailingEngineEndsTheSearchInOrder)
+{
+    SearchVolumeBuilder b;
+    for (int i = 0; i < 20; ++i)
+        b.Words("haus x").EndPage();
+    const auto failing = std::make_shared<const Index>(
+        std::make_shared<FailingTokens>(std::make_shared<MemoryIndexSource>(b.Pages(), false)));
+    HitSearchRun run;
+    Received got;
+    got.connect(run);
+    ASSERT_TRUE(run.Start(failing, haus(), std::nullopt, {}));
+    waitFor(run);
+    ASSERT_TRUE(got.outcome) << "the search never ended";
+    EXPECT_TRUE(got.outcome->internalError);
+    EXPECT_FALSE(run.Busy());
+
+    Received again;
+    again.connect(run);
+    ASSERT_TRUE(run.Start(indexWith(3), haus(), std::nullopt, {}));
+    waitFor(run);
+    ASSERT_TRUE(again.outcome);
+    EXPECT_FALSE(again.outcome->internalError);
+    EXPECT_EQ(again.outcome->hits, 3);
 }

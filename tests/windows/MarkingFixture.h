@@ -3,6 +3,12 @@
 // window share: a page of "Faust" and four strokes, one per coloured pen.
 
 #include "annotations/Marker.h"
+#include "app/AppCore.h"
+#include "app/Globals.h"
+#include "authoring/VolumeBuilder.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempSettings.h"
+#include "volume/Baende.h"
 #include "display/PageLayout.h"
 #include "volume/PageTokens.h"
 #include "windows/BandButton.h"
@@ -10,8 +16,10 @@
 #include "windows/LibForm.h"
 #include "windows/PageCache.h"
 #include "windows/SeiteWidget.h"
+#include "windows/VolumeWindows.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 namespace folianto::testing {
@@ -74,5 +82,34 @@ inline BandForm* openFromCover(LibForm& library)
     QApplication::processEvents();
     return form;
 }
+
+// The library window over a library of the one volume of Source.
+struct MarksWindow
+{
+    TempSettings temp;
+    std::unique_ptr<AppCore> core = temp.core();
+    ScriptedPrompts prompts;
+    std::unique_ptr<Baende> baende;
+    std::unique_ptr<LibForm> libForm;
+
+    bool build()
+    {
+        const QString library = temp.dir.filePath(QStringLiteral("Bibliothek"));
+        QFile source(temp.dir.filePath(QStringLiteral("band.fvs")));
+        if (!source.open(QIODevice::WriteOnly))
+            return false;
+        source.write(Source);
+        source.close();
+        if (!authoring::BuildVolume(source.fileName(), library + QStringLiteral("/Probe")).ok)
+            return false;
+        core->globals().SetHDPath(library);
+        baende = std::make_unique<Baende>(&core->globals());
+        libForm = std::make_unique<LibForm>(core->globals(), *baende, prompts);
+        libForm->setVolumeWindowFactory(
+            [this](Band& band) -> QWidget* { return MakeVolumeWindow(core->globals(), prompts, band); });
+        libForm->show();
+        return libForm->buttons().size() == 1;
+    }
+};
 
 }

@@ -78,34 +78,6 @@ void openPageMenu(SeiteWidget& page, QPoint at, const QString& entryText)
     QApplication::processEvents();
 }
 
-struct MarksWindow
-{
-    TempSettings temp;
-    std::unique_ptr<AppCore> core = temp.core();
-    folianto::testing::ScriptedPrompts prompts;
-    std::unique_ptr<Baende> baende;
-    std::unique_ptr<LibForm> libForm;
-
-    bool build()
-    {
-        const QString library = temp.dir.filePath(QStringLiteral("Bibliothek"));
-        QFile source(temp.dir.filePath(QStringLiteral("band.fvs")));
-        if (!source.open(QIODevice::WriteOnly))
-            return false;
-        source.write(Source);
-        source.close();
-        if (!authoring::BuildVolume(source.fileName(), library + QStringLiteral("/Probe")).ok)
-            return false;
-        core->globals().SetHDPath(library);
-        baende = std::make_unique<Baende>(&core->globals());
-        libForm = std::make_unique<LibForm>(core->globals(), *baende, prompts);
-        libForm->setVolumeWindowFactory(
-            [this](Band& band) -> QWidget* { return MakeVolumeWindow(core->globals(), prompts, band); });
-        libForm->show();
-        return libForm->buttons().size() == 1;
-    }
-};
-
 StellenFrame* marksList(BandForm& form)
 {
     auto* panel = qobject_cast<MarkFrame*>(form.LeftPanelWidget(BandForm::MarkerPanel));

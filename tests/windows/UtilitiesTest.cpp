@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <functional>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -145,4 +147,39 @@ TEST(MessageForms, AddressesOpenThroughTheShellGuard)
     MessageForm plain("Text", "Hinweis", address, bare.Opener(true));
     EXPECT_EQ(plain.AddressLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(plain.AddressLabel()->text(), address);
+}
+
+// A short message still gets a box as wide as its title with the program's
+// name, which the window manager would cut otherwise.
+TEST(WidgetPrompts, MessageBoxesAreWideEnoughForTheirTitles)
+{
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Folianto"));
+    WidgetPrompts prompts;
+    const std::pair<QString, std::function<void()>> boxes[] = {
+        { QStringLiteral("Problem"), [&prompts] { prompts.ShowProblem(QStringLiteral("Baum korrupt")); } },
+        { QStringLiteral("Hinweis"), [&prompts] { prompts.ShowNote(QStringLiteral("Fertig.")); } },
+    };
+    for (const auto& [title, show] : boxes) {
+        int width = 0;
+        QFont font;
+        QTimer probe;
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            probe.stop();
+            width = box->width();
+            font = box->font();
+            box->accept();
+        });
+        probe.start();
+        show();
+        font.setBold(true);
+        const QString shown = title + QStringLiteral(" \u2014 Folianto");
+        EXPECT_GE(width, QFontMetrics(font).horizontalAdvance(shown) + 4 * QFontMetrics(font).height())
+            << title.toStdString();
+    }
+    QGuiApplication::setApplicationDisplayName(program);
 }
