@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "authoring/VolumeBuilder.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempSettings.h"
 #include "volume/VolumeDirs.h"
@@ -43,8 +44,13 @@ struct DiscLibrary
     {
         disc = temp.dir.filePath(QStringLiteral("cd"));
         library = temp.dir.filePath(QStringLiteral("Bibliothek"));
-        PutFile(disc, QStringLiteral("Data/Tessaro.txt"), "[Default]\r\nCDMajor=12\r\n");
-        PutFile(disc, QStringLiteral("Data/Text.dki"), QByteArray(400 * 1024, 't'));
+        // A disc of volume 12 ("Zitate") whose volume opens: an install
+        // checks the copy before it takes the volume's place.
+        const QString source = temp.dir.filePath(QStringLiteral("band.fvs"));
+        PutFile(temp.dir.path(), QStringLiteral("band.fvs"),
+            "volume: 12\nedition: 1\ntitle: Testband\n---\n= Eins\n\nEin Text.\n");
+        const authoring::BuildResult built = authoring::BuildVolume(source, disc);
+        EXPECT_TRUE(built.ok) << built.error.toStdString();
         QDir().mkpath(library);
         qputenv("FOLIANTO_CD_ROOTS", disc.toLocal8Bit());
         core = temp.core();
