@@ -28,7 +28,9 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/data/catalogue.json DESTINATION ${CMAKE_INSTALL_DATADIR}/folianto)
 
 set(folianto_app_id de.quillon.folianto)
-# The folder folianto-build names in its help for the description of volume sources.
+# The package's documentation folder. folianto-build names the description of
+# volume sources in it by the path from its own folder, so that it is right for
+# any prefix.
 set(folianto_docdir ${CMAKE_INSTALL_DATADIR}/doc/folianto)
 file(RELATIVE_PATH docdir_from_bindir ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${folianto_docdir})
 target_compile_definitions(folianto-build PRIVATE FOLIANTO_DOCDIR_FROM_BINDIR="${docdir_from_bindir}")
@@ -57,7 +59,6 @@ endif()
 # They are compressed when CMake runs (it runs again when one of them changes),
 # so that installing needs nothing built.
 function(folianto_install_gzipped source destination)
-  get_filename_component(name ${source} NAME)
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
   set(compressed ${CMAKE_BINARY_DIR}/compressed/${relative}.gz)
   get_filename_component(compressed_dir ${compressed} DIRECTORY)
