@@ -126,10 +126,10 @@ else
          fi ;;
     esac
   done <<<"$tags"
-  # Status 1 comes with errors found, 2 when lintian itself failed; a file it
-  # cannot read as a package also ends with 1, but without a tag.
-  if [ "$lintian_status" -gt 1 ] || grep -q '^No packages selected' "$tmp/lintian.log" \
-     || { [ "$lintian_status" -eq 1 ] && ! grep -q '^E: ' "$tmp/lintian.log"; }; then
+  # Status 1 is a run-time error (a file it cannot read as a package ends so),
+  # 2 comes with errors found, and also with a file that is missing.
+  if [ "$lintian_status" -eq 1 ] || [ "$lintian_status" -gt 2 ] || grep -q '^No packages selected' "$tmp/lintian.log" \
+     || { [ "$lintian_status" -eq 2 ] && ! grep -q '^E: ' "$tmp/lintian.log"; }; then
     echo "FAILED: lintian did not check the package"; failures=$((failures + 1)); lintian_ok=0
   fi
   if [ "$lintian_ok" = 1 ]; then echo "ok: lintian finds no error, no warning and no unaccepted tag"; fi
