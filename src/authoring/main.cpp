@@ -1,4 +1,5 @@
 #include "Version.h"
+#include "app/RuntimeFolderWarningFilter.h"
 #include "app/Util.h"
 #include "authoring/CDLayout.h"
 #include "authoring/SampleSources.h"
@@ -7,7 +8,9 @@
 #include "volume/Catalogue.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -25,12 +28,31 @@ const char* Usage = "Aufruf: folianto-build QUELLE ZIELORDNER\n"
                     "       folianto-build --paket PAKETDATEI [--mit-text] BANDORDNER...\n"
                     "       folianto-build --help | --version\n"
                     "\n"
-                    "Baut einen Band aus einer Quelldatei (docs/volume-source.md), wandelt die\n"
-                    "Debian-Quellen der Beispielbibliothek in Quelldateien um, oder baut einen\n"
-                    "synthetischen Band aus der deutschen Wortliste (Paket wngerman).\n"
+                    "Baut einen Band aus einer Quelldatei, wandelt die Debian-Quellen der\n"
+                    "Beispielbibliothek in Quelldateien um, oder baut einen synthetischen Band\n"
+                    "aus der deutschen Wortliste (Paket wngerman).\n"
                     "--cd legt einen gebauten Band als CD-ROM (Ordner) an, mit den Suchinformationen\n"
                     "weiterer Bände lose (--tq) oder gepackt (--tqz) im Ordner Tq; --paket schreibt\n"
                     "ein Suchinformationspaket (.tqz) mit dem Kennwort des Katalogs.\n";
+
+// Where the description of the source format lies: installed beside the
+// program's documentation, or, for a program run from its build folder, in
+// the sources.
+QString sourceFormatDescription()
+{
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/" FOLIANTO_DOCDIR_FROM_BINDIR "/volume-source.md"));
+    if (QFileInfo(installed).isFile())
+        return installed;
+    return QStringLiteral("docs/volume-source.md in den Quellen des Programms");
+}
+
+void printUsage(std::FILE* stream)
+{
+    std::fputs(Usage, stream);
+    std::fprintf(stream, "\nDas Format der Quelldateien beschreibt %s.\n",
+        sourceFormatDescription().toUtf8().constData());
+}
 
 void printError(const QString& text)
 {
@@ -48,7 +70,7 @@ int synthetic(const QStringList& args)
         options.outDir = args[3];
     }
     if (!pagesOk || !wordsOk) {
-        std::fputs(Usage, stderr);
+        printUsage(stderr);
         return 2;
     }
     QString error;
@@ -62,7 +84,7 @@ int synthetic(const QStringList& args)
 int convert(const QStringList& args)
 {
     if (args.size() != 3) {
-        std::fputs(Usage, stderr);
+        printUsage(stderr);
         return 2;
     }
     QString error;
@@ -80,7 +102,7 @@ int convert(const QStringList& args)
 int cdLayout(const QStringList& args)
 {
     if (args.size() < 3 || (args.size() - 3) % 2 != 0) {
-        std::fputs(Usage, stderr);
+        printUsage(stderr);
         return 2;
     }
     folianto::authoring::CDExtras extras;
@@ -91,7 +113,7 @@ int cdLayout(const QStringList& args)
         else if (args[i] == QLatin1String("--tqz"))
             extras.packedSearchData << args[i + 1];
         else {
-            std::fputs(Usage, stderr);
+            printUsage(stderr);
             return 2;
         }
     }
@@ -107,7 +129,7 @@ int package(QStringList args)
 {
     const bool withText = args.removeAll(QStringLiteral("--mit-text")) > 0;
     if (args.size() < 3) {
-        std::fputs(Usage, stderr);
+        printUsage(stderr);
         return 2;
     }
     std::vector<folianto::authoring::PackageFile> files;
@@ -132,7 +154,7 @@ int package(QStringList args)
 int build(const QStringList& args)
 {
     if (args.size() != 2) {
-        std::fputs(Usage, stderr);
+        printUsage(stderr);
         return 2;
     }
     QElapsedTimer clock;
@@ -155,13 +177,14 @@ int build(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    const folianto::RuntimeFolderWarningFilter quietStart;
     // Pagination measures text and the cover is drawn: both need fonts, which need a GUI application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        std::fputs(Usage, stdout);
+        printUsage(stdout);
         return args.isEmpty() ? 2 : 0;
     }
     if (args.first() == QLatin1String("--version")) {

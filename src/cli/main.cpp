@@ -1,4 +1,5 @@
 #include "Version.h"
+#include "app/RuntimeFolderWarningFilter.h"
 #include "app/Util.h"
 #include "cli/Command.h"
 
@@ -31,6 +32,7 @@ QString usage()
 
 int main(int argc, char** argv)
 {
+    const RuntimeFolderWarningFilter quietStart;
     // Drawing commands need fonts, and fonts need a GUI application.
     std::unique_ptr<QCoreApplication> app;
     if (argc > 1 && NeedsGui(argv[1])) {

@@ -6,7 +6,7 @@
 
 namespace folianto::testing {
 
-// One run of the folianto-cli program as a user would start it.
+// What one run of a program gave.
 struct CliRun
 {
     int exitCode = -1; // -1 when it did not finish in time
@@ -14,10 +14,13 @@ struct CliRun
     QByteArray err;
 };
 
-inline CliRun RunCli(const QStringList& args, int timeoutMs = 60000)
+// One run of any program, in the given environment.
+inline CliRun RunProgram(const QString& program, const QStringList& args,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), int timeoutMs = 60000)
 {
     QProcess process;
-    process.start(QStringLiteral(FOLIANTO_BIN_DIR "/folianto-cli"), args);
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
     CliRun run;
     if (!process.waitForFinished(timeoutMs))
         return run;
@@ -25,6 +28,13 @@ inline CliRun RunCli(const QStringList& args, int timeoutMs = 60000)
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+// One run of the folianto-cli program as a user would start it.
+inline CliRun RunCli(const QStringList& args, int timeoutMs = 60000)
+{
+    return RunProgram(QStringLiteral(FOLIANTO_BIN_DIR "/folianto-cli"), args,
+        QProcessEnvironment::systemEnvironment(), timeoutMs);
 }
 
 }
