@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "authoring/VolumeBuilder.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Screenshots.h"
 #include "volume/Baende.h"
 #include "volume/Band.h"
 #include "windows/BandForm.h"
@@ -22,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -66,15 +66,6 @@ struct Program
     std::unique_ptr<LibForm> library;
 };
 
-template <typename Done>
-bool spinUntil(Done done, int ms = 20000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // The child: marks with the red pen, types a note, waits until both are
 // copied aside, says so, and waits to be killed.
 void runChild(const QString& folder)
@@ -95,14 +86,14 @@ void runChild(const QString& folder)
     ASSERT_NE(notes, nullptr);
     notes->editor()->setFocus();
     QTest::keyClicks(notes->editor(), NoteText);
-    ASSERT_TRUE(spinUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const std::vector<UnsavedWork> pending = store.Pending();
         return pending.size() == 1 && !pending[0].marksCopy.isEmpty() && pending[0].notesText == NoteText;
-    }));
+    }, 20000));
     QFile ready(folder + QStringLiteral("/bereit"));
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     ready.close();
-    spinUntil([] { return false; }, 120000);
+    WaitUntil([] { return false; }, 120000);
 }
 
 }
@@ -132,7 +123,7 @@ TEST(Recovery, UnsavedMarksAndANoteSurviveAKill)
     child.start(QCoreApplication::applicationFilePath(),
         { QStringLiteral("--gtest_filter=Recovery.UnsavedMarksAndANoteSurviveAKill") });
     ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return QFile::exists(folder + QStringLiteral("/bereit")) || child.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(folder + QStringLiteral("/bereit")) || child.state() == QProcess::NotRunning; }, 60000));
     ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before its work was copied";
     child.kill(); // SIGKILL: no chance to save or clean up
     ASSERT_TRUE(child.waitForFinished());
