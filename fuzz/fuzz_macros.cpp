@@ -9,6 +9,8 @@
 #include "FuzzSupport.h"
 #include "FuzzVolume.h"
 
+#include <QStringDecoder>
+
 #include <cstdlib>
 
 using namespace folianto;
@@ -46,8 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString copy = fuzz::ScratchFile(QStringLiteral("makros-kopie.txt"));
     fuzz::Overwrite(path, file);
     Makros macros(path);
-    if (!macros.LoadMacros())
-        std::abort(); // the file is there and small: it must read
+    if (!macros.LoadMacros()) {
+        // The file is there and small: it reads, unless it is marked as UTF-8
+        // without being UTF-8 (its bytes would not survive the next save).
+        QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = strict(QByteArrayView(file).sliced(3 * (DetectTextCoding(file) == TextCoding::Utf8WithBom)));
+        if (DetectTextCoding(file) != TextCoding::Utf8WithBom || !strict.hasError())
+            std::abort();
+        return 0;
+    }
     checkList(macros);
 
     const QString expression = QString::fromUtf8(parts[1]);
