@@ -2,6 +2,7 @@
 
 #include "app/AskOnce.h"
 #include "database/MDB.h"
+#include "windows/FocusReturn.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -20,6 +21,7 @@ constexpr int FieldRole = Qt::UserRole;
 bool MDBGridColsForm::ColumnsDialog(QWidget* owner, const MDB& table, const QByteArray& columnsText,
     const QByteArray& defaultColumnsText, Prompts& prompts, GlobalUserData* userData, QByteArray& result)
 {
+    const FocusReturnOnExit focusBack(owner);
     MDBGridColsForm dialog(owner, table, columnsText, defaultColumnsText, prompts, userData);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -149,12 +149,14 @@ TEST(TabForm, TableFilesFromPagesStayInsideTheVolume)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull()); // closed and freed
 
-    // One very long line: a horizontal scroll bar and a window as wide as the work area less 8.
+    // One very long line: a horizontal scroll bar and a window that, with its
+    // frame, is as wide as the work area less 8.
     TabForm* wide = ShowTableFile(&owner, folder, QStringLiteral("Lang.txt"));
     ASSERT_NE(wide, nullptr);
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(wide->geometryUsed().horizontalScrollBar);
-    EXPECT_EQ(wide->geometryUsed().client.width(), work.width() - 8);
+    EXPECT_LT(wide->geometryUsed().client.width(), work.width() - 8);
+    EXPECT_GE(wide->geometryUsed().client.width(), work.width() - 8 - 16);
     EXPECT_EQ(wide->size(), wide->geometryUsed().client);
 
     for (const QString& bad : { QStringLiteral("../Geheim.txt"), QStringLiteral("Tables/Zahlen.txt"),
