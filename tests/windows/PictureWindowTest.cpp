@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,13 @@ TEST(PictureWindow, StepsThroughTheGridWithWrapAndSelection)
     EXPECT_EQ(window->PictureName(), QByteArray("erstes"));
     EXPECT_EQ(grid.model().Focus(), 0);
     window->Step(-1);
+    EXPECT_EQ(window->PictureName(), QByteArray("drittes"));
+    // Left and Right in the picture turn too, as no scroll bar needs them.
+    auto* view = window->findChild<PictureView*>();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(window->PictureName(), QByteArray("zweites"));
+    QTest::keyClick(view, Qt::Key_Right);
     EXPECT_EQ(window->PictureName(), QByteArray("drittes"));
     // Two selected: only they are visited.
     grid.model().Press(0, Qt::LeftButton, Qt::NoModifier);
