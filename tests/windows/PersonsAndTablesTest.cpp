@@ -288,6 +288,16 @@ TEST(PersonenFrame, LoadsOnFirstSearchFiltersAndOpensThePage)
     EXPECT_EQ(frame.GridCaption(), QStringLiteral("3 Personendaten geladen"));
     // The band column shows the volume's title.
     EXPECT_EQ(frame.Grid()->Grid()->CellText(1, 6), QStringLiteral("Personen und Gedenktage"));
+    // The columns share the grid's whole width, the band column last.
+    MDBGrid& grid = *frame.Grid()->Grid();
+    frame.resize(1200, 700);
+    frame.show();
+    QCoreApplication::processEvents();
+    int columnsWidth = 0;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        columnsWidth += grid.columnWidth(column);
+    EXPECT_GE(columnsWidth, grid.viewport()->width() - grid.model()->columnCount());
+    EXPECT_LE(columnsWidth, grid.viewport()->width());
 
     frame.NameEdit()->setText(QStringLiteral("  HÄNDEL "));
     frame.Search();
