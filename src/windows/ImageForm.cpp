@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTextBlock>
@@ -50,6 +51,7 @@ ImageForm::ImageForm(QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_view = new PictureView(central);
+    m_view->installEventFilter(this);
     // The arrow keys step through the pictures rather than scroll the view.
     m_view->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_view, 1);
@@ -195,6 +197,22 @@ void ImageForm::createMenus()
         else
             m_toolbar->addAction(action(QString::fromLatin1(name)));
     }
+    // The zoom level, at the toolbar's right end.
+    auto* spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+    m_zoomLabel = new QLabel(m_toolbar);
+    m_zoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
+    m_zoomLabel->setContentsMargins(8, 0, 8, 0);
+    m_toolbar->addWidget(m_zoomLabel);
+}
+
+void ImageForm::showZoomLevel()
+{
+    if (!m_zoomLabel)
+        return;
+    const int percent = static_cast<int>(m_view->Scale() * 100.0 + 0.5);
+    m_zoomLabel->setText(QStringLiteral("Zoom: %1 %").arg(percent));
 }
 
 bool ImageForm::ShowPicture(const PictureRequest& request, int resolution)
@@ -285,6 +303,7 @@ void ImageForm::applyZoom()
     m_view->SetSmooth(m_flags & ImageViewRules::OptimalDisplay);
     m_view->SetFit(m_flags & ImageViewRules::OptimalSize);
     m_view->SetZoom(ImageViewRules::ZoomFactor(m_step));
+    showZoomLevel();
 }
 
 void ImageForm::SetTool(int tool)
@@ -489,6 +508,9 @@ void ImageForm::keyPressEvent(QKeyEvent* event)
 
 bool ImageForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // A picture fitted to the window changes its scale with the window.
+    if (watched == m_view && event->type() == QEvent::Resize)
+        showZoomLevel();
     // A click on the caption of a picture from the library opens its volume.
     if (watched == m_caption->viewport() && event->type() == QEvent::MouseButtonRelease && m_fromLibrary) {
         if (QAction* open = action(QStringLiteral("BandOeffnenAction")))

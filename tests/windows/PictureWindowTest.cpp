@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -174,6 +175,12 @@ TEST(PictureWindow, ZoomStepsAndLargerResolutionFirst)
     window->Zoom(1);
     EXPECT_EQ(window->ZoomStep(), 3);
     EXPECT_DOUBLE_EQ(window->View()->Zoom(), 3.0);
+    // The window shows its zoom level.
+    auto* zoomLabel = window->findChild<QLabel*>(QStringLiteral("ZoomLabel"));
+    ASSERT_NE(zoomLabel, nullptr);
+    EXPECT_EQ(zoomLabel->text(),
+        QStringLiteral("Zoom: %1 %").arg(static_cast<int>(window->View()->Scale() * 100 + 0.5)));
+    EXPECT_TRUE(zoomLabel->text() == QStringLiteral("Zoom: 300 %") || window->View()->devicePixelRatioF() != 1.0);
     for (double expected : { 2.0, 1.0, 0.5, 1.0 / 3, 0.25, 0.25 }) {
         window->Zoom(-1);
         EXPECT_DOUBLE_EQ(window->View()->Zoom(), expected);
