@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -197,14 +198,12 @@ void ImageForm::createMenus()
         else
             m_toolbar->addAction(action(QString::fromLatin1(name)));
     }
-    // The zoom level, at the toolbar's right end.
-    auto* spacer = new QWidget(m_toolbar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_toolbar->addWidget(spacer);
-    m_zoomLabel = new QLabel(m_toolbar);
+    // The zoom level in the status line (the toolbar may be cut at its end).
+    m_zoomLabel = new QLabel(this);
     m_zoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
     m_zoomLabel->setContentsMargins(8, 0, 8, 0);
-    m_toolbar->addWidget(m_zoomLabel);
+    statusBar()->addPermanentWidget(m_zoomLabel);
+    statusBar()->setSizeGripEnabled(false);
 }
 
 void ImageForm::showZoomLevel()
@@ -331,6 +330,7 @@ void ImageForm::SetViewFlags(int flags)
         const bool windowMode = flags & ImageViewRules::WindowMode;
         menuBar()->setVisible(windowMode);
         m_toolbar->setVisible(windowMode);
+        statusBar()->setVisible(windowMode);
         if (!windowMode) {
             if (!isMaximized() && !isFullScreen())
                 m_normalGeometry = geometry();
