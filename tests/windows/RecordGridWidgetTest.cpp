@@ -316,6 +316,9 @@ TEST(RecordGridWidget, ColumnDialogStoresTheLayoutPerVolume)
 
     WhenDialogOpens([](QDialog& dialog) {
         auto& form = static_cast<MDBGridColsForm&>(dialog);
+        // A fixed dialog: neither minimised, maximised nor resized.
+        EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(form.minimumSize(), form.maximumSize());
         QListWidget* list = form.List();
         ASSERT_EQ(list->count(), 4); // the key field is never offered
         list->setCurrentRow(2);      // "Ort"
