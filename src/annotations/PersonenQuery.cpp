@@ -34,25 +34,6 @@ QByteArray complement(QByteArray digits)
     return digits;
 }
 
-bool wellFormedKey(const QByteArray& key)
-{
-    if (key.size() != 9 || (key[0] != '+' && key[0] != '!'))
-        return false;
-    for (qsizetype i = 1; i < key.size(); ++i) {
-        if (key[i] < '0' || key[i] > '9')
-            return false;
-    }
-    return true;
-}
-
-// Month and day of a key, decoded from the nine's complement before Christ.
-std::pair<int, int> monthDayOf(const QByteArray& key)
-{
-    const bool bc = key[0] == '!';
-    const QByteArray digits = bc ? complement(key.mid(5, 4)) : key.mid(5, 4);
-    return { digits.left(2).toInt(), digits.mid(2, 2).toInt() };
-}
-
 QString normalisedText(const QString& text)
 {
     return FromCp1252(Cp1252Lower(ToCp1252(text.trimmed())));
@@ -75,7 +56,7 @@ bool appendRange(QByteArray& expression, const char* field, const QString& from,
         if (text->isEmpty())
             continue;
         QByteArray parsed;
-        if (!ParseDate(ToCp1252(*text), parsed) || !wellFormedKey(parsed)) {
+        if (!ParseDate(ToCp1252(*text), parsed) || !IsDateKey(parsed)) {
             error = Lookup("ungueltiges_datum", QStringLiteral("Ungültiges Datum : ")) + *text;
             return false;
         }
@@ -99,30 +80,6 @@ void appendDay(QByteArray& expression, const char* field, int entry, QDate today
             + mdbquery::QuoteLiteral("!????" + complement(monthDay)));
 }
 
-}
-
-QByteArray LowerDateBound(const QByteArray& key)
-{
-    if (!wellFormedKey(key) || key == "+99999998")
-        return key;
-    const auto [month, day] = monthDayOf(key);
-    if (month == 0)
-        return key.left(5) + "0000";
-    if (day == 0)
-        return key.left(7) + "00";
-    return key;
-}
-
-QByteArray UpperDateBound(const QByteArray& key)
-{
-    if (!wellFormedKey(key) || key == "+99999998" || key[0] == '!')
-        return key; // before Christ an unknown month or day is already the year's or month's last key
-    const auto [month, day] = monthDayOf(key);
-    if (month == 0)
-        return key.left(5) + "1231";
-    if (day == 0)
-        return key.left(7) + "31";
-    return key;
 }
 
 QStringList BirthdayEntries()

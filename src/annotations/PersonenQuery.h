@@ -47,9 +47,5 @@ QStringList BirthdayEntries();
 // Month and day of a list entry (today's for "Heute"); {0, 0} for none.
 std::pair<int, int> BirthdayOf(int entry, QDate today);
 
-// The date key bounds of a typed range bound: a year or month without day
-// widened to its first or last possible key.
-QByteArray LowerDateBound(const QByteArray& key);
-QByteArray UpperDateBound(const QByteArray& key);
 
 }

@@ -52,7 +52,10 @@ int runPrint(QStringList args)
         return 1;
 
     PrintJob job(*band, args.at(1), layout);
-    Print(QStringLiteral("Seiten: %1 (%2 Bildschirmseiten)\n").arg(job.PrintStr()).arg(job.Pages()));
+    Print(QStringLiteral("Seiten: %1 (%2 %3)\n")
+              .arg(job.PrintStr())
+              .arg(job.Pages())
+              .arg(job.Pages() == 1 ? QStringLiteral("Bildschirmseite") : QStringLiteral("Bildschirmseiten")));
 
     QSaveFile file(args.at(2));
     if (!file.open(QIODevice::WriteOnly)) {

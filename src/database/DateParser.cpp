@@ -254,4 +254,52 @@ QByteArray YearKeyPrefix(QByteArrayView input)
     return text;
 }
 
+bool IsDateKey(QByteArrayView key)
+{
+    if (key.size() != 9 || (key[0] != '+' && key[0] != '!'))
+        return false;
+    for (qsizetype i = 1; i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Month and day of a key, decoded from the nine's complement before Christ.
+std::pair<int, int> MonthDayOf(const QByteArray& key)
+{
+    const QByteArray digits = key[0] == '!' ? NinesComplement(key.mid(5, 4)) : key.mid(5, 4);
+    return { digits.left(2).toInt(), digits.mid(2, 2).toInt() };
+}
+
+constexpr char EmptyDateKey[] = "+99999998";
+
+}
+
+QByteArray LowerDateBound(const QByteArray& key)
+{
+    if (!IsDateKey(key) || key == EmptyDateKey)
+        return key;
+    const auto [month, day] = MonthDayOf(key);
+    if (month == 0)
+        return key.left(5) + "0000";
+    if (day == 0)
+        return key.left(7) + "00";
+    return key;
+}
+
+QByteArray UpperDateBound(const QByteArray& key)
+{
+    if (!IsDateKey(key) || key == EmptyDateKey || key[0] == '!')
+        return key;
+    const auto [month, day] = MonthDayOf(key);
+    if (month == 0)
+        return key.left(5) + "1231";
+    if (day == 0)
+        return key.left(7) + "31";
+    return key;
+}
+
 }

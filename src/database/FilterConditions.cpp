@@ -138,9 +138,15 @@ FilterBuild BuildFilterCondition(const FilterColumn& column, const FilterLine& l
         }
         QByteArray low = ToCp1252(first);
         QByteArray high = ToCp1252(second);
-        if (dates && (!DateKey(line.value.trimmed(), low, result, false)
-                || !DateKey(line.secondValue.trimmed(), high, result, true)))
-            return result;
+        if (dates) {
+            if (!DateKey(line.value.trimmed(), low, result, false)
+                || !DateKey(line.secondValue.trimmed(), high, result, true))
+                return result;
+            // Each end covers what it names: "zwischen 1800 und 1850" takes
+            // in the whole of 1850, as the persons search does.
+            low = LowerDateBound(low);
+            high = UpperDateBound(high);
+        }
         const bool between = line.op == FilterOperator::Between;
         condition = '(' + name + (between ? ">=" : "<") + QuoteLiteral(low) + (between ? " UND " : " ODER ") + name
             + (between ? "<=" : ">") + QuoteLiteral(high) + ')';
@@ -152,8 +158,16 @@ FilterBuild BuildFilterCondition(const FilterColumn& column, const FilterLine& l
         QByteArray value = ToCp1252(first);
         if (IsPattern(line.op))
             value = AsPattern(value);
-        else if (dates && !DateKey(line.value.trimmed(), value, result, false))
-            return result;
+        else if (dates) {
+            if (!DateKey(line.value.trimmed(), value, result, false))
+                return result;
+            // "kleiner gleich 1850" and "größer 1850" measure from the end of
+            // 1850, "kleiner 1850" and "größer gleich 1850" from its start.
+            if (line.op == FilterOperator::LessEqual || line.op == FilterOperator::Greater)
+                value = UpperDateBound(value);
+            else if (line.op == FilterOperator::Less || line.op == FilterOperator::GreaterEqual)
+                value = LowerDateBound(value);
+        }
         condition = name + ComparisonText(line.op) + QuoteLiteral(value);
     }
     if (line.orEmpty) {

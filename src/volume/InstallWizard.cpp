@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <algorithm>
+
 namespace folianto {
 
 namespace {
@@ -340,6 +342,10 @@ InstallWizard::Step InstallWizard::RunCopy()
             QStringLiteral("Es wurden nicht alle hochauflösenden Bilder kopiert, der Band kann jedoch benutzt werden.")));
 
     m_status = Lookup("fertig", QStringLiteral("Fertig."));
+    // "Fertig." stands beside a full gauge, also when the sizes rounded
+    // down to nothing or the last step counted in other units.
+    m_progressTotal = std::max<qint64>(m_progressTotal.load(), 1);
+    m_progressDone = m_progressTotal.load();
     m_busy = false;
     if (PackageMode()) {
         m_prompts.ShowNote(m_packageApplied

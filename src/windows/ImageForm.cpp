@@ -13,8 +13,10 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -50,6 +52,7 @@ ImageForm::ImageForm(QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_view = new PictureView(central);
+    m_view->installEventFilter(this);
     // The arrow keys step through the pictures rather than scroll the view.
     m_view->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_view, 1);
@@ -195,6 +198,20 @@ void ImageForm::createMenus()
         else
             m_toolbar->addAction(action(QString::fromLatin1(name)));
     }
+    // The zoom level in the status line (the toolbar may be cut at its end).
+    m_zoomLabel = new QLabel(this);
+    m_zoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
+    m_zoomLabel->setContentsMargins(8, 0, 8, 0);
+    statusBar()->addPermanentWidget(m_zoomLabel);
+    statusBar()->setSizeGripEnabled(false);
+}
+
+void ImageForm::showZoomLevel()
+{
+    if (!m_zoomLabel)
+        return;
+    const int percent = static_cast<int>(m_view->Scale() * 100.0 + 0.5);
+    m_zoomLabel->setText(QStringLiteral("Zoom: %1 %").arg(percent));
 }
 
 bool ImageForm::ShowPicture(const PictureRequest& request, int resolution)
@@ -285,6 +302,7 @@ void ImageForm::applyZoom()
     m_view->SetSmooth(m_flags & ImageViewRules::OptimalDisplay);
     m_view->SetFit(m_flags & ImageViewRules::OptimalSize);
     m_view->SetZoom(ImageViewRules::ZoomFactor(m_step));
+    showZoomLevel();
 }
 
 void ImageForm::SetTool(int tool)
@@ -312,6 +330,7 @@ void ImageForm::SetViewFlags(int flags)
         const bool windowMode = flags & ImageViewRules::WindowMode;
         menuBar()->setVisible(windowMode);
         m_toolbar->setVisible(windowMode);
+        statusBar()->setVisible(windowMode);
         if (!windowMode) {
             if (!isMaximized() && !isFullScreen())
                 m_normalGeometry = geometry();
@@ -489,6 +508,9 @@ void ImageForm::keyPressEvent(QKeyEvent* event)
 
 bool ImageForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // A picture fitted to the window changes its scale with the window.
+    if (watched == m_view && event->type() == QEvent::Resize)
+        showZoomLevel();
     // A click on the caption of a picture from the library opens its volume.
     if (watched == m_caption->viewport() && event->type() == QEvent::MouseButtonRelease && m_fromLibrary) {
         if (QAction* open = action(QStringLiteral("BandOeffnenAction")))

@@ -13,6 +13,7 @@
 #include <utility>
 
 class QAction;
+class QLabel;
 class QPagedPaintDevice;
 class QTextEdit;
 class QToolBar;
@@ -120,6 +121,7 @@ private:
     void createMenus();
     bool load(int resolution);
     void applyZoom();
+    void showZoomLevel();
     void updateCaption();
     int nextLargerResolution() const;
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
@@ -142,6 +144,7 @@ private:
     PictureView* m_view = nullptr;
     QTextEdit* m_caption = nullptr;
     QToolBar* m_toolbar = nullptr;
+    QLabel* m_zoomLabel = nullptr;
     QPointer<ImZoomForm> m_zoomForm;
     std::map<QString, QAction*> m_actions;
     QRect m_normalGeometry;

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -68,9 +69,15 @@ void ImageForm::SaveAs()
     if (m_image.isNull())
         return;
     ViewerSettings& settings = PictureViewerSettings();
+    // The folder last used, else the user's pictures folder, never the
+    // program's working folder.
     QString folder = settings.lastSaveFolder;
-    if (folder.isEmpty() && m_request.context.globals)
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if ((folder.isEmpty() || !QFileInfo(folder).isDir()) && m_request.context.globals)
         folder = m_request.context.globals->UserFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     const QString suggested = QDir(folder).filePath(FromCp1252(m_name) + QStringLiteral(".jpg"));
     QString selectedFilter;
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Speichern unter"), suggested,

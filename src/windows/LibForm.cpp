@@ -14,11 +14,13 @@
 #include "volume/Baende.h"
 #include "volume/Band.h"
 #include "volume/CDStart.h"
+#include "windows/AboutForm.h"
 #include "windows/BandButton.h"
 #include "windows/CoverLayout.h"
 #include "windows/HintSwitch.h"
 #include "windows/LibBilderFrame.h"
 #include "windows/EigenschaftenForm.h"
+#include "windows/FocusReturn.h"
 #include "windows/HelpForm.h"
 #include "windows/LibInhaltFrame.h"
 #include "windows/LibRegisterFrame.h"
@@ -135,7 +137,7 @@ void LibForm::createActions()
     m_helpAction = namedAction(this, "HilfeAction", QStringLiteral("&Hilfe"));
     m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
     m_aboutAction = namedAction(this, "UeberAction", QStringLiteral("Ü&ber ..."));
-    connect(m_aboutAction, &QAction::triggered, this, &LibForm::showAbout);
+    connect(m_aboutAction, &QAction::triggered, this, [this] { showAbout(this); });
     connect(m_startFromCDAction, &QAction::triggered, this, &LibForm::StartFromCD);
     connect(m_addVolumeAction, &QAction::triggered, this, &LibForm::AddVolume);
     connect(m_addPackageAction, &QAction::triggered, this, [this] { AddPackage(); });
@@ -457,9 +459,12 @@ void LibForm::AddVolume()
             if (result.addAnother && result.done)
                 continue;
             if (result.done && result.openNow) {
-                if (Band* band = m_baende.ByMajor(result.volumeNumber))
+                if (Band* band = m_baende.ByMajor(result.volumeNumber)) {
                     OpenVolume(*band);
+                    return;
+                }
             }
+            ReturnFocusTo(this);
             return;
         }
     }
@@ -506,6 +511,7 @@ void LibForm::AddPackage(const QString& given)
     if (file.isEmpty())
         return;
     volumeInstalled(m_installWizard(file));
+    ReturnFocusTo(this);
 }
 
 void LibForm::ApplyOptionsToAll()
@@ -674,19 +680,16 @@ void LibForm::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
-void LibForm::showAbout()
+void LibForm::showAbout(QWidget* owner)
 {
-    QDialog about(this);
-    about.setWindowTitle(QStringLiteral("Über ..."));
-    auto* layout = new QVBoxLayout(&about);
-    layout->addWidget(new QLabel(QStringLiteral("<b>Folianto</b>"), &about));
-    layout->addWidget(new QLabel(QStringLiteral("Version: Folianto %1").arg(VersionText(ProgramBuildNumber)), &about));
-    if (m_globals.UserData().get(UserPrefs::GindexInstalled))
-        layout->addWidget(new QLabel(QStringLiteral("Der Gesamtindex ist installiert."), &about));
-    auto* buttons = new QDialogButtonBox(&about);
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
-    layout->addWidget(buttons);
+    // The box belongs to the window that asked for it: centred on it, and
+    // the focus goes back there when it closes.
+    QWidget* opener = owner ? owner->window() : this;
+    const FocusReturnOnExit focusBack(opener);
+    WidgetShell shell;
+    AboutForm about(m_globals.UserData().get(UserPrefs::GindexInstalled),
+        [this, &shell](const QString& address) { OpenWithShell(m_prompts, m_globals.UserData(), shell, true, address); },
+        opener);
     about.exec();
 }
 

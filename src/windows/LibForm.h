@@ -61,8 +61,9 @@ class LibForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    // The about box (also the volume windows' "Über ...").
-    void showAbout();
+    // The about box (also the volume windows' "Über ..."), over the window
+    // `owner` belongs to.
+    void showAbout(QWidget* owner);
     static inline const QString Caption = QStringLiteral("Folianto 4.0 - Bibliotheksverwaltung");
 
     LibForm(Globals& globals, Baende& baende, Prompts& prompts, QWidget* parent = nullptr);

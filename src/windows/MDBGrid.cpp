@@ -341,6 +341,10 @@ void MDBGrid::BuildMenu()
     m_handlers[GridAutoHeight] = [this] { SetAutoHeight(!m_autoHeight); };
     m_handlers[GridArrangeColumns] = [this] { OpenColumnsDialog(); };
     m_handlers[GridFilter] = [this] { OpenFilterDialog(); };
+    // Ctrl+C copies the selected rows, as the entry does (keyPressEvent);
+    // the entry names the key.
+    m_entries[GridCopy]->setShortcut(QKeySequence::Copy);
+    m_entries[GridCopy]->setShortcutContext(Qt::WidgetShortcut);
     QAction* autoWidth = m_entries[GridAutoWidth];
     autoWidth->setCheckable(true);
     autoWidth->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
@@ -513,6 +517,12 @@ void MDBGrid::ScrollColumns(int step)
 
 void MDBGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Not the view's own copy of the current cell: the rows, as text.
+    if (event->matches(QKeySequence::Copy) && (m_menuMask & (1u << GridCopy))) {
+        if (ItemEnabled(GridCopy))
+            RunMenuItem(GridCopy);
+        return;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
     case Qt::Key_Return:

@@ -2,6 +2,7 @@
 
 #include "app/AskOnce.h"
 #include "database/MDB.h"
+#include "windows/FocusReturn.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -20,6 +21,7 @@ constexpr int FieldRole = Qt::UserRole;
 bool MDBGridColsForm::ColumnsDialog(QWidget* owner, const MDB& table, const QByteArray& columnsText,
     const QByteArray& defaultColumnsText, Prompts& prompts, GlobalUserData* userData, QByteArray& result)
 {
+    const FocusReturnOnExit focusBack(owner);
     MDBGridColsForm dialog(owner, table, columnsText, defaultColumnsText, prompts, userData);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -29,7 +31,7 @@ bool MDBGridColsForm::ColumnsDialog(QWidget* owner, const MDB& table, const QByt
 
 MDBGridColsForm::MDBGridColsForm(QWidget* owner, const MDB& table, const QByteArray& columnsText,
     const QByteArray& defaultColumnsText, Prompts& prompts, GlobalUserData* userData)
-    : QDialog(owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_table(table)
     , m_defaultColumnsText(defaultColumnsText)
     , m_prompts(prompts)
@@ -68,7 +70,8 @@ MDBGridColsForm::MDBGridColsForm(QWidget* owner, const MDB& table, const QByteAr
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_default, &QPushButton::clicked, this, [this] { Fill(m_defaultColumnsText); });
     Fill(columnsText);
-    resize(sizeHint().expandedTo(QSize(239, 247)));
+    // A fixed dialog: no minimise or maximise buttons, no resizing.
+    setFixedSize(sizeHint().expandedTo(QSize(239, 247)));
 }
 
 void MDBGridColsForm::Fill(const QByteArray& columnsText)

@@ -2,6 +2,7 @@
 
 #include "app/Cp1252.h"
 #include "app/Prompts.h"
+#include "windows/FocusReturn.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -69,6 +70,7 @@ bool MDBGridFilterForm::FilterDialog(QWidget* owner, const std::vector<FilterCol
         memory = Remembered();
         memory.key = key;
     }
+    const FocusReturnOnExit focusBack(owner);
     MDBGridFilterForm dialog(owner, columns, prompts);
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     if (confirmed)

@@ -228,6 +228,9 @@ void PersonenFrame::attachGrid()
     grid->SetAlignment(GridAlignment);
     grid->SetColumns(GridColumns);
     grid->SetFieldWidths(GridWidths);
+    // The columns share the whole width in the proportions of their widths,
+    // so that the last ("Band") is never cut at the grid's edge.
+    grid->SetAutoWidth(true);
     grid->Refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "windows/PictureView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -214,6 +215,20 @@ void PictureView::wheelEvent(QWheelEvent* event)
     if (delta != 0)
         emit stepRequested(delta > 0 ? -1 : 1);
     event->accept();
+}
+
+void PictureView::keyPressEvent(QKeyEvent* event)
+{
+    // Left and Right turn to the previous and next picture, unless the
+    // picture is wider than the view and they scroll it.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool canScroll = horizontalScrollBar()->maximum() > horizontalScrollBar()->minimum();
+    if (plain && !canScroll && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        emit stepRequested(event->key() == Qt::Key_Left ? -1 : 1);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 }

@@ -3,14 +3,17 @@
 #include "app/Cp1252.h"
 #include "app/RegularFile.h"
 #include "volume/VolumeFolder.h"
+#include "windows/FocusReturn.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -21,6 +24,7 @@ namespace {
 constexpr int Margin = 24;
 constexpr int ScrollBarRoom = 24;
 constexpr int ViewInset = 8;
+constexpr int FrameBorder = 4;
 // Large files are shown only in part rather than held whole in the view.
 constexpr qint64 MaxTableBytes = 4 * 1024 * 1024;
 
@@ -30,6 +34,12 @@ QFont tableFont()
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     return font;
+}
+
+bool isEscape(QEvent* event)
+{
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 QStringList splitLines(const QString& text)
@@ -109,14 +119,31 @@ TabForm::TabForm(const QString& fileName, const TableFileText& text, QWidget* ow
         if (line.size() > longest.size())
             longest = line;
     }
-    const QRect work = (owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    m_geometry = TabFormSize(metrics.horizontalAdvance(longest), static_cast<int>(text.lines.size()), metrics.lineSpacing(),
-        work.size());
+    m_longestLineWidth = metrics.horizontalAdvance(longest);
+    m_lineCount = static_cast<int>(text.lines.size());
+    m_lineHeight = metrics.lineSpacing();
+    // Until the window manager has framed the window, room is kept for a
+    // title bar and borders of the usual size.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    fitInto(workArea(), QSize(2 * FrameBorder, titleBar + 2 * FrameBorder));
+}
+
+QRect TabForm::workArea() const
+{
+    const QWidget* owner = parentWidget();
+    return (owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+}
+
+void TabForm::fitInto(const QRect& work, QSize frame)
+{
+    m_geometry = TabFormSize(m_longestLineWidth, m_lineCount, m_lineHeight, work.size() - frame);
     m_view->setHorizontalScrollBarPolicy(m_geometry.horizontalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(m_geometry.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_view->setGeometry(m_geometry.view);
     resize(m_geometry.client);
-    move(work.center() - QPoint(m_geometry.client.width() / 2, m_geometry.client.height() / 2));
+    // The frame, title bar included, centred in the work area.
+    const QSize outer = m_geometry.client + frame;
+    move(work.x() + (work.width() - outer.width()) / 2, work.y() + (work.height() - outer.height()) / 2);
 }
 
 void TabForm::keyPressEvent(QKeyEvent* event)
@@ -126,6 +153,14 @@ void TabForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TabForm::closeEvent(QCloseEvent* event)
+{
+    // The volume window behind takes the keys again.
+    if (isActiveWindow())
+        ReturnFocusTo(parentWidget());
+    QWidget::closeEvent(event);
 }
 
 void TabForm::mouseDoubleClickEvent(QMouseEvent* event)
@@ -140,8 +175,11 @@ bool TabForm::eventFilter(QObject* watched, QEvent* event)
         close();
         return true;
     }
-    if (watched == m_view && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (watched == m_view && event->type() == QEvent::ShortcutOverride && isEscape(event)) {
+        event->accept();
+        return true;
+    }
+    if (watched == m_view && event->type() == QEvent::KeyPress && isEscape(event)) {
         close();
         return true;
     }
@@ -153,6 +191,19 @@ bool TabForm::event(QEvent* event)
     // A read-only text shows no caret, also after the window comes back.
     if (event->type() == QEvent::WindowActivate)
         m_view->setCursorWidth(0);
+    // Esc belongs to this window: the owner's Esc shortcut must not see it.
+    if (event->type() == QEvent::ShortcutOverride && isEscape(event)) {
+        event->accept();
+        return true;
+    }
+    // Once framed, the window is fitted again with the frame it really has.
+    if (!m_framed && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()) {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (!frame.isEmpty()) {
+            m_framed = true;
+            fitInto(workArea(), frame);
+        }
+    }
     return QWidget::event(event);
 }
 
@@ -164,6 +215,9 @@ TabForm* ShowTableFile(QWidget* owner, const QString& path)
     const TableFileText text = SplitTableFile(splitLines(FromCp1252(file.read(MaxTableBytes))));
     auto* form = new TabForm(path, text, owner);
     form->show();
+    // Shown on top, it takes the keys at once: Esc closes it.
+    form->raise();
+    form->activateWindow();
     return form;
 }
 

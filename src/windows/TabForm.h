@@ -37,7 +37,7 @@ TabFormGeometry TabFormSize(int longestLineWidth, int lineCount, int lineHeight,
 
 // The stay-on-top window with a plain-text table linked from a page: the
 // lines in a read-only fixed-pitch view without wrapping, centred on the
-// screen. Esc or a double click closes it.
+// work area, frame included. Esc or a double click closes it (and only it).
 class TabForm : public QWidget
 {
     Q_OBJECT
@@ -50,14 +50,24 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    QRect workArea() const;
+    // Sizes the window for the work area less the window frame and centres
+    // it, frame included.
+    void fitInto(const QRect& work, QSize frame);
+
     QString m_fileName;
     QPlainTextEdit* m_view;
     TabFormGeometry m_geometry;
+    int m_longestLineWidth = 0;
+    int m_lineCount = 0;
+    int m_lineHeight = 0;
+    bool m_framed = false;
 };
 
 // Opens a table window for the file; false (and nothing shown) when it does

@@ -256,7 +256,7 @@ void ConnectVolumeWindows(LibForm& library, Globals& globals, Prompts& prompts)
         VolumeWindowFactory factory = [&library, &globals, &prompts, fromCD](Band& band) -> QWidget* {
             BandForm* window = MakeVolumeWindow(globals, prompts, band, fromCD);
             QObject::connect(window, &BandForm::optionsChanged, &library, &LibForm::ApplyOptionsToAll);
-            QObject::connect(window, &BandForm::aboutRequested, &library, &LibForm::showAbout);
+            QObject::connect(window, &BandForm::aboutRequested, &library, [&library, window] { library.showAbout(window); });
             // Queued: ending the program closes this very window, which must
             // first return from its options command.
             QObject::connect(window, &BandForm::installFolderChosen, &library, &LibForm::EndWithInstallFolder,

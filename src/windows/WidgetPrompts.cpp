@@ -1,6 +1,7 @@
 #include "windows/WidgetPrompts.h"
 
 #include "app/Shell.h"
+#include "windows/FocusReturn.h"
 #include "windows/MessageForm.h"
 #include "windows/MessageXForm.h"
 #include "windows/WaitForm.h"
@@ -39,6 +40,7 @@ void WidenForTitle(QMessageBox& box)
 QMessageBox::StandardButton ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
     const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
+    const FocusReturnOnExit focusBack(owner);
     QMessageBox box(icon, title, text, buttons, owner);
     box.setDefaultButton(defaultButton);
     WidenForTitle(box);
@@ -101,6 +103,7 @@ Answer WidgetPrompts::AskWait(const QString& text)
 
 OnceAnswer WidgetPrompts::ShowOnce(const OnceQuestion& question)
 {
+    const FocusReturnOnExit focusBack(owner());
     // The address of such a message is opened without a further question.
     MessageXForm form(question, Opener(false), owner());
     const bool first = form.exec() == QDialog::Accepted;
@@ -109,6 +112,7 @@ OnceAnswer WidgetPrompts::ShowOnce(const OnceQuestion& question)
 
 bool WidgetPrompts::ShowMessageWithLink(const QString& text, const QString& title, const QString& address)
 {
+    const FocusReturnOnExit focusBack(owner());
     MessageForm form(text, title, address, Opener(true), owner());
     return form.exec() == QDialog::Accepted;
 }

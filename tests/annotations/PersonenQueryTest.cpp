@@ -1,5 +1,6 @@
 #include "annotations/Personen.h"
 #include "annotations/PersonenQuery.h"
+#include "database/DateParser.h"
 
 #include <gtest/gtest.h>
 

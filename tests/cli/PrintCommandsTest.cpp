@@ -32,7 +32,7 @@ protected:
         }
         ASSERT_TRUE(SaveFile(dir.filePath(QStringLiteral("Band/Data/Text.dki")), WriteTextDki(pages, 4)));
         VolumeInfoSource info;
-        info.cdMajor = 7;
+        info.cdMajor = 907; // not in the catalogue: titled by its information file
         info.title = QStringLiteral("Druckband");
         ASSERT_TRUE(SaveFile(dir.filePath(QStringLiteral("Band/Data/Tessaro.txt")), WriteVolumeInfo(info)));
     }
@@ -65,6 +65,21 @@ TEST_F(PrintCli, OnePdfPagePerSheet)
     const auto single = RunCli({ QStringLiteral("print"), volume(), QStringLiteral("2-6"), out() });
     ASSERT_EQ(single.exitCode, 0) << single.err.toStdString();
     EXPECT_TRUE(pdf("pdfinfo", { out() }).contains(QRegularExpression(QStringLiteral("Pages:\\s+5\\n"))));
+}
+
+// A volume of the catalogue whose information file names no title: the
+// footer carries the title the library list gives its number, also when the
+// volume is printed on its own.
+TEST_F(PrintCli, CatalogueVolumeOnItsOwnHasItsTitleInTheFooter)
+{
+    VolumeInfoSource info;
+    info.cdMajor = 106;
+    ASSERT_TRUE(SaveFile(dir.filePath(QStringLiteral("Band/Data/Tessaro.txt")), WriteVolumeInfo(info)));
+    const auto run = RunCli({ QStringLiteral("print"), volume(), QStringLiteral("2"), out() });
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out).section(QLatin1Char('\n'), 0, 0), QStringLiteral("Seiten: ;2; (1 Bildschirmseite)"));
+    const QString text = pdf("pdftotext", { out(), QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(QStringLiteral("Personen und Gedenktage"))) << text.toStdString();
 }
 
 TEST_F(PrintCli, NothingSelectedWritesNothing)

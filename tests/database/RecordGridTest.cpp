@@ -119,8 +119,13 @@ TEST(FilterConditions, ConditionTable)
         { 0, FilterOperator::Contains, "*", "", false, "name$\"*\"" },
         { 0, FilterOperator::Equal, " X ", "", true, "(name=\"x\" ODER name=\"\")" },
         { 0, FilterOperator::GreaterEqual, "m", "", false, "name>=\"m\"" },
-        { 1, FilterOperator::Between, "1800", "1850", false, "(gebdat1>=\"+18000000\" UND gebdat1<=\"+18500000\")" },
-        { 1, FilterOperator::NotBetween, "1800", "1850", false, "(gebdat1<\"+18000000\" ODER gebdat1>\"+18500000\")" },
+        // A year or month without day covers all of it, at either end.
+        { 1, FilterOperator::Between, "1800", "1850", false, "(gebdat1>=\"+18000000\" UND gebdat1<=\"+18501231\")" },
+        { 1, FilterOperator::NotBetween, "1800", "1850", false, "(gebdat1<\"+18000000\" ODER gebdat1>\"+18501231\")" },
+        { 1, FilterOperator::Between, "3.1800", "2.4.1850", false, "(gebdat1>=\"+18000300\" UND gebdat1<=\"+18500402\")" },
+        { 1, FilterOperator::LessEqual, "1850", "", false, "gebdat1<=\"+18501231\"" },
+        { 1, FilterOperator::Greater, "3.1850", "", false, "gebdat1>\"+18500331\"" },
+        { 1, FilterOperator::GreaterEqual, "1850", "", false, "gebdat1>=\"+18500000\"" },
         { 1, FilterOperator::Less, "12.3.1749", "", true, "(gebdat1<\"+17490312\" ODER gebdat1=\"+99999998\")" },
         { 2, FilterOperator::Equal, "egal", "", false, "bild$\"*?*\"" },
         { 2, FilterOperator::NotEqual, "egal", "", false, "bild$$\"*?*\"" },
@@ -175,6 +180,14 @@ TEST(FilterConditions, LinesJoinAndTheResultFiltersTheTable)
     lines[0].column = -1;
     built = BuildFilterExpression(columns, lines, { true, false });
     EXPECT_EQ(built.expression, QByteArray("gebdat1<\"+19000000\""));
+
+    // A range means the same as in the persons search: born in 1850 is
+    // born between 1800 and 1850.
+    lines = {};
+    lines[0] = { 1, FilterOperator::Between, QStringLiteral("1800"), QStringLiteral("1850"), false };
+    built = BuildFilterExpression(columns, lines, { true, true });
+    ASSERT_TRUE(table->SetFilter(built.expression, 0, error)) << error.toStdString();
+    EXPECT_EQ(folianto::testing_db::Column(*table, 0, 0), QByteArray("M\xFCller"));
 
     EXPECT_EQ(FreeFilterText(QStringLiteral(" name=\"a\"\r\nUND ort=\"b\"\n")), QStringLiteral("name=\"a\" UND ort=\"b\""));
 }

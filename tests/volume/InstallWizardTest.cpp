@@ -166,6 +166,10 @@ TEST_F(Wizard, ButtonsPerPageAndMode)
     ASSERT_EQ(w->RunCopy(), Step::Stay);
     EXPECT_TRUE(w->Buttons().next);
     EXPECT_FALSE(w->Buttons().back);
+    // "Fertig." beside a full gauge, however small the volume was.
+    EXPECT_EQ(w->Status(), QStringLiteral("Fertig."));
+    EXPECT_GT(w->ProgressTotal(), 0);
+    EXPECT_EQ(w->ProgressDone(), w->ProgressTotal());
     ASSERT_EQ(w->Next(), Step::Moved);
     ASSERT_EQ(w->Page(), 4);
     EXPECT_TRUE(w->Buttons().next);

@@ -155,6 +155,8 @@ TEST(InstallWalk, SampleVolumeFromDiscFolder)
     });
     add->trigger();
     ASSERT_TRUE(walked);
+    // The window that opened the wizard has the focus again.
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &form; }, 3000));
     EXPECT_TRUE(prompts.shown.filter(QStringLiteral("Problem")).isEmpty()) << prompts.shown.join('\n').toStdString();
 
     // The volume is there at once: its cover button and kind, without a restart.
@@ -183,6 +185,7 @@ TEST(InstallWalk, SampleVolumeFromDiscFolder)
     });
     addPackage->trigger();
     ASSERT_TRUE(packageWalked);
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &form; }, 3000));
     EXPECT_TRUE(prompts.shown.contains(QStringLiteral("Hinweis: Das Datenpaket wurde erfolgreich installiert.")))
         << prompts.shown.join('\n').toStdString();
     EXPECT_EQ(baende.ByMajor(106)->Kind(), Band::KindIndexOnly);

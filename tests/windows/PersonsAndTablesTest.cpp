@@ -149,12 +149,14 @@ TEST(TabForm, TableFilesFromPagesStayInsideTheVolume)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull()); // closed and freed
 
-    // One very long line: a horizontal scroll bar and a window as wide as the work area less 8.
+    // One very long line: a horizontal scroll bar and a window that, with its
+    // frame, is as wide as the work area less 8.
     TabForm* wide = ShowTableFile(&owner, folder, QStringLiteral("Lang.txt"));
     ASSERT_NE(wide, nullptr);
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(wide->geometryUsed().horizontalScrollBar);
-    EXPECT_EQ(wide->geometryUsed().client.width(), work.width() - 8);
+    EXPECT_LT(wide->geometryUsed().client.width(), work.width() - 8);
+    EXPECT_GE(wide->geometryUsed().client.width(), work.width() - 8 - 16);
     EXPECT_EQ(wide->size(), wide->geometryUsed().client);
 
     for (const QString& bad : { QStringLiteral("../Geheim.txt"), QStringLiteral("Tables/Zahlen.txt"),
@@ -286,6 +288,16 @@ TEST(PersonenFrame, LoadsOnFirstSearchFiltersAndOpensThePage)
     EXPECT_EQ(frame.GridCaption(), QStringLiteral("3 Personendaten geladen"));
     // The band column shows the volume's title.
     EXPECT_EQ(frame.Grid()->Grid()->CellText(1, 6), QStringLiteral("Personen und Gedenktage"));
+    // The columns share the grid's whole width, the band column last.
+    MDBGrid& grid = *frame.Grid()->Grid();
+    frame.resize(1200, 700);
+    frame.show();
+    QCoreApplication::processEvents();
+    int columnsWidth = 0;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        columnsWidth += grid.columnWidth(column);
+    EXPECT_GE(columnsWidth, grid.viewport()->width() - grid.model()->columnCount());
+    EXPECT_LE(columnsWidth, grid.viewport()->width());
 
     frame.NameEdit()->setText(QStringLiteral("  HÄNDEL "));
     frame.Search();

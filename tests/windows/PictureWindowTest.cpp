@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,12 @@ TEST(PictureWindow, ZoomStepsAndLargerResolutionFirst)
     window->Zoom(1);
     EXPECT_EQ(window->ZoomStep(), 3);
     EXPECT_DOUBLE_EQ(window->View()->Zoom(), 3.0);
+    // The window shows its zoom level.
+    auto* zoomLabel = window->findChild<QLabel*>(QStringLiteral("ZoomLabel"));
+    ASSERT_NE(zoomLabel, nullptr);
+    EXPECT_EQ(zoomLabel->text(),
+        QStringLiteral("Zoom: %1 %").arg(static_cast<int>(window->View()->Scale() * 100 + 0.5)));
+    EXPECT_TRUE(zoomLabel->text() == QStringLiteral("Zoom: 300 %") || window->View()->devicePixelRatioF() != 1.0);
     for (double expected : { 2.0, 1.0, 0.5, 1.0 / 3, 0.25, 0.25 }) {
         window->Zoom(-1);
         EXPECT_DOUBLE_EQ(window->View()->Zoom(), expected);
@@ -263,6 +271,13 @@ TEST(PictureWindow, StepsThroughTheGridWithWrapAndSelection)
     EXPECT_EQ(window->PictureName(), QByteArray("erstes"));
     EXPECT_EQ(grid.model().Focus(), 0);
     window->Step(-1);
+    EXPECT_EQ(window->PictureName(), QByteArray("drittes"));
+    // Left and Right in the picture turn too, as no scroll bar needs them.
+    auto* view = window->findChild<PictureView*>();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(window->PictureName(), QByteArray("zweites"));
+    QTest::keyClick(view, Qt::Key_Right);
     EXPECT_EQ(window->PictureName(), QByteArray("drittes"));
     // Two selected: only they are visited.
     grid.model().Press(0, Qt::LeftButton, Qt::NoModifier);

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -156,6 +157,17 @@ TEST(RecordGridWidget, CopyingMoreThanAHundredRowsCopiesAHundred)
     EXPECT_EQ(lines.front(), grid.CellText(11, 0) + QLatin1Char('\t') + grid.CellText(11, 1));
     EXPECT_EQ(lines.back().section(QLatin1Char('\t'), 0, 0), grid.CellText(110, 0));
 
+    // Ctrl+C is the same command: the selected rows, not the current cell;
+    // the entry names the key.
+    QApplication::clipboard()->clear();
+    grid.selectionModel()->select(QItemSelection(grid.model()->index(2, 0), grid.model()->index(4, 1)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 3);
+    EXPECT_EQ(copied.front(), grid.CellText(3, 0) + QLatin1Char('\t') + grid.CellText(3, 1));
+    EXPECT_EQ(grid.PopupMenu()->actions().at(GridCopy)->shortcut(), QKeySequence(QKeySequence::Copy));
+
     // The menu shows the default entries; cut and delete need an owner.
     EXPECT_FALSE(grid.ItemEnabled(GridDelete));
     grid.SetMenuMask(4034 | (1 << GridDelete));
@@ -255,11 +267,14 @@ TEST(RecordGridWidget, FilterDialogBuildsAndRemembers)
     grid.OpenFilterDialog();
     EXPECT_EQ(prompts.shown, QStringList({ "Problem: Ungültiges Datum : kurz danach" }));
     ASSERT_TRUE(grid.IsFiltered());
-    EXPECT_EQ(table->FilterExpression(), QByteArray("(gebdat1>=\"+18000000\" UND gebdat1<=\"+18500000\")"));
+    EXPECT_EQ(table->FilterExpression(), QByteArray("(gebdat1>=\"+18000000\" UND gebdat1<=\"+18501231\")"));
+    bool found1850 = false;
     for (int row = 1; row <= grid.Model().RecordCount(); ++row) {
         const int year = grid.CellText(row, 1).toInt();
         EXPECT_TRUE(year >= 1800 && year <= 1850) << year;
+        found1850 = found1850 || year == 1850;
     }
+    EXPECT_TRUE(found1850) << "the year at the range's end belongs to it";
 
     // Reopened on the same grid, the dialog shows the last entries.
     WhenDialogOpens([](QDialog& dialog) {
@@ -301,6 +316,9 @@ TEST(RecordGridWidget, ColumnDialogStoresTheLayoutPerVolume)
 
     WhenDialogOpens([](QDialog& dialog) {
         auto& form = static_cast<MDBGridColsForm&>(dialog);
+        // A fixed dialog: neither minimised, maximised nor resized.
+        EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(form.minimumSize(), form.maximumSize());
         QListWidget* list = form.List();
         ASSERT_EQ(list->count(), 4); // the key field is never offered
         list->setCurrentRow(2);      // "Ort"
