@@ -79,6 +79,9 @@ void SeiteWidget::MoveCaret(int offset, bool extend)
         m_keyboardAnchor = -1;
     m_caret = offset;
     if (extend && m_page) {
+        // A selection of the reader's own replaces the hit shown.
+        m_highlight.clear();
+        m_highlightAtoms = { 0, 0 };
         const auto [first, last] = Text().AtomsIn(std::min(m_keyboardAnchor, m_caret), std::max(m_keyboardAnchor, m_caret));
         if (first > 0)
             m_selection.SelectRange(m_page->model, first, last, 1);

@@ -82,6 +82,7 @@ SeitenpanelFrame::SeitenpanelFrame(QWidget* parent)
     setObjectName(QStringLiteral("Seitenpanel"));
     m_trackbar = new QSlider(Qt::Vertical, this);
     m_trackbar->setObjectName(QStringLiteral("Trackbar"));
+    m_trackbar->setAccessibleName(QStringLiteral("Seiten des Abschnitts"));
     setTrackbarOrientation(Qt::Vertical);
     m_trackbar->hide();
     connect(m_trackbar, &QSlider::valueChanged, this, &SeitenpanelFrame::trackbarMoved);
