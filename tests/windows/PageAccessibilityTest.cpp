@@ -48,6 +48,13 @@ struct AccessiblePage : MarksWindow
         text = accessible ? accessible->textInterface() : nullptr;
         return text != nullptr;
     }
+    // The volume window goes before its volume does.
+    ~AccessiblePage()
+    {
+        if (form)
+            form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 
 }
