@@ -38,20 +38,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display: Xvfb refuses one whose lock file exists.
+# A free display: Xvfb refuses one whose lock file exists; another run may
+# take the same number between our look and its start, so a few are tried.
 number=120
-while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
+for _ in 1 2 3 4 5; do
+  while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
+    number=$((number + 1))
+  done
+  export DISPLAY=":$number"
+  Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 200); do
+    xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  xdpyinfo >/dev/null 2>&1 && break
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
   number=$((number + 1))
 done
-export DISPLAY=":$number"
-Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "walk (Xvfb did not start on $DISPLAY)"
+xdpyinfo >/dev/null 2>&1 || fail "walk (Xvfb did not start: $(tail -n 1 "$work/xvfb.log"))"
 
 export HOME="$work/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
