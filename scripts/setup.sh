@@ -8,7 +8,9 @@
 # poppler-utils reads printed PDF files back in the printing tests;
 # libqt6svg6 draws the tool bar's icons;
 # strace kills the programs at chosen system calls in the fault suite;
-# openbox, xdotool and x11-utils run the walks of the windows under Xvfb.)
+# openbox, xdotool and x11-utils run the walks of the windows under Xvfb;
+# dbus, at-spi2-core and python3-pyatspi let the accessibility walk read the
+# program as a screen reader does.)
 set -euo pipefail
 
 packages=(
@@ -25,6 +27,7 @@ packages=(
   poppler-utils
   strace python3
   openbox xdotool x11-utils procps
+  dbus at-spi2-core python3-pyatspi
 )
 # Fuzzing (scripts/fuzz.sh) only: clang with libFuzzer. The test command replays
 # the fuzzing fixtures without it.

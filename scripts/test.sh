@@ -71,6 +71,8 @@ if build_tree build -DCMAKE_BUILD_TYPE=Release; then
   failed=$((failed + $(grep -c '^FAILED:' build/faults.log)))
   # Every walk of the windows on the sample library, as a user would meet them.
   bash scripts/run-walks.sh build </dev/null 2>&1 | tee build/walks.log
+  # The program read as a screen reader reads it, through AT-SPI in a D-Bus session of its own.
+  bash scripts/walk-accessibility.sh build </dev/null 2>&1 | tee -a build/walks.log
   passed=$((passed + $(grep -c '^ok:' build/walks.log)))
   failed=$((failed + $(grep -c '^FAILED:' build/walks.log)))
 fi

@@ -15,10 +15,12 @@ using WinColour = std::uint32_t;
 QColor ToQColor(WinColour colour);
 WinColour FromQColor(const QColor& colour);
 
-// Default page text colours 0-10 (8 is the search colour, 9 links).
+// Default page text colours 0-10 (8 is the search colour, 9 links). Grey,
+// olive and the search red are a shade darker than the 16-colour palette's,
+// so that they read at 4.5:1 on the light pages.
 inline constexpr std::array<WinColour, 11> DefaultTextColours = {
-    0x000000, 0x808080, 0x000080, 0x008000, 0x008080, 0x800000,
-    0x800080, 0x808000, 0x0000FF, 0xFF0000, 0x000000,
+    0x000000, 0x707070, 0x000080, 0x008000, 0x007070, 0x800000,
+    0x800080, 0x808000, 0x0000E0, 0xFF0000, 0x000000,
 };
 
 // Marker pen backgrounds: 0 none (white), then blue, red, aqua, lime, yellow.

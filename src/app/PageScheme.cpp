@@ -53,6 +53,32 @@ PageScheme DarkPageScheme()
     return scheme;
 }
 
+PageScheme HighContrastPageScheme()
+{
+    PageScheme scheme;
+    scheme.fontName = QStringLiteral("Times New Roman");
+    scheme.background = Rgb(0x00, 0x00, 0x00);
+    scheme.text = {
+        Rgb(0xFF, 0xFF, 0xFF), // normal text
+        Rgb(0xC8, 0xC8, 0xC8), // grey
+        Rgb(0xFF, 0xA0, 0x90), // maroon
+        Rgb(0x80, 0xFF, 0x80), // green
+        Rgb(0xF0, 0xE6, 0x8C), // olive
+        Rgb(0xA8, 0xC0, 0xFF), // navy
+        Rgb(0xF0, 0xA8, 0xFF), // purple
+        Rgb(0x80, 0xFF, 0xFF), // teal
+        Rgb(0xFF, 0x8C, 0x80), // red: the search colour
+        Rgb(0xFF, 0xFF, 0x00), // links: yellow, the usual link colour of high-contrast themes
+        Rgb(0xFF, 0xFF, 0xFF),
+    };
+    return scheme;
+}
+
+std::array<PageScheme, 3> PageSchemePresets(int colourDepth)
+{
+    return { DefaultPageScheme(colourDepth), DarkPageScheme(), HighContrastPageScheme() };
+}
+
 WinColour PageSurroundColour(WinColour pageBackground, int colourDepth)
 {
     const WinColour panel = UIColours(colourDepth).picturePanel;

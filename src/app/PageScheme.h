@@ -31,6 +31,13 @@ PageScheme DefaultPageScheme(int colourDepth);
 // light page.
 PageScheme DarkPageScheme();
 
+// For weak eyes: white text on black, every colour bright enough for 7:1.
+PageScheme HighContrastPageScheme();
+
+// The three presets the options offer, light first; every text colour of
+// each reads at 4.5:1 at least on its page.
+std::array<PageScheme, 3> PageSchemePresets(int colourDepth);
+
 // The colour around the pages: the picture-panel colour beside light pages; a
 // dark page gets a darker surround instead, or the page would sit in a bright
 // frame that outshines its text.

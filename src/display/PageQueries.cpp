@@ -195,6 +195,11 @@ QByteArray NormaliseExtractedLine(QByteArrayView plain)
 
 QList<QByteArray> ExtractRange(const PageModel& model, int first, int last, bool join)
 {
+    return ExtractRange(model, first, last, join, nullptr);
+}
+
+QList<QByteArray> ExtractRange(const PageModel& model, int first, int last, bool join, ExtractedPlaces* places)
+{
     QList<QByteArray> lines;
     if (!ClampAtomRange(model.AtomCount(), first, last))
         return lines;
@@ -203,6 +208,8 @@ QList<QByteArray> ExtractRange(const PageModel& model, int first, int last, bool
     bool softBreak = false;
     bool symbolFont = false;
     auto finish = [&] {
+        if (places)
+            places->codedLines.append(line);
         lines.append(NormaliseExtractedLine(Unicode::PlainText(line)));
         line.clear();
     };
@@ -210,6 +217,8 @@ QList<QByteArray> ExtractRange(const PageModel& model, int first, int last, bool
         const std::uint8_t code = model.atom(n).code;
         if (code == Token::EndOfPage)
             break;
+        const int lineBefore = static_cast<int>(lines.size());
+        const int sizeBefore = static_cast<int>(line.size());
         switch (code) {
         case Token::Blanks:
             if (!symbolFont && !softBreak)
@@ -246,6 +255,10 @@ QList<QByteArray> ExtractRange(const PageModel& model, int first, int last, bool
             break;
         default:
             break;
+        }
+        if (places) {
+            const bool ended = lines.size() != lineBefore;
+            places->atoms.push_back({ n, lineBefore, sizeBefore, ended ? sizeBefore : static_cast<int>(line.size()), ended });
         }
     }
     if (!line.isEmpty()) {

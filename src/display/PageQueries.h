@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace folianto {
 
@@ -51,6 +52,23 @@ BookPagePlace BookPageBefore(const PageModel& model, int limit);
 // Plain lines of atoms first..last; `join` joins soft line breaks (and the
 // hyphenated words at them) into running text.
 QList<QByteArray> ExtractRange(const PageModel& model, int first, int last, bool join);
+// Where the atoms' text went in an extraction: the line and the byte range in
+// that line's coded text (before it was made plain); `endsLine` for the atom
+// that closed its line.
+struct ExtractedPlace
+{
+    int atom = 0;
+    int line = 0;
+    int from = 0;
+    int to = 0;
+    bool endsLine = false;
+};
+struct ExtractedPlaces
+{
+    std::vector<ExtractedPlace> atoms;
+    QList<QByteArray> codedLines;
+};
+QList<QByteArray> ExtractRange(const PageModel& model, int first, int last, bool join, ExtractedPlaces* places);
 // The text to copy: the whole page, or else the page's temporary (pen 1)
 // range; nothing when there is no such range (tempFirst 0).
 std::optional<QList<QByteArray>> ExtractText(const PageModel& model, bool wholePage, int tempFirst, int tempLast, bool join);

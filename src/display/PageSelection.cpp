@@ -106,9 +106,29 @@ void PageSelection::SetPen(std::uint8_t pen)
 void PageSelection::SelectAll(const PageModel& model)
 {
     SetPen(1);
-    m_selected.assign(static_cast<std::size_t>(model.AtomCount()) + 1, false);
+    selectAtoms(model, 1, model.AtomCount());
+}
+
+void PageSelection::SelectRange(const PageModel& model, int first, int last, std::uint8_t pen)
+{
+    SetPen(pen);
+    if (first > last)
+        std::swap(first, last);
+    first = std::max(first, 1);
+    last = std::min(last, model.AtomCount());
+    // Blanks at either end would only widen the marking.
+    while (first <= last && model.atom(first).code != Token::Word)
+        ++first;
+    while (last >= first && model.atom(last).code != Token::Word)
+        --last;
+    selectAtoms(model, first, last);
+}
+
+void PageSelection::selectAtoms(const PageModel& model, int first, int last)
+{
+    m_selected.assign(static_cast<std::size_t>(std::max(0, model.AtomCount())) + 1, false);
     m_start = m_end = 0;
-    for (int n = 1; n <= model.AtomCount(); ++n) {
+    for (int n = first; n <= last; ++n) {
         const std::uint8_t code = model.atom(n).code;
         if (code != Token::Word && code != Token::Blanks)
             continue;

@@ -46,6 +46,9 @@ public:
     bool CommitSelection(const PageModel& model, PageLayout& layout, int page, SelectionTarget& target);
     void SetPen(std::uint8_t pen);
     void SelectAll(const PageModel& model);
+    // Selects the words of atoms first..last and the blanks between them with
+    // `pen`, as the keyboard does; nothing when no word lies between them.
+    void SelectRange(const PageModel& model, int first, int last, std::uint8_t pen);
 
     int SelectionStart() const { return m_start; }
     int SelectionEnd() const { return m_end; }
@@ -53,6 +56,8 @@ public:
     const std::vector<bool>& Selected() const { return m_selected; }
 
 private:
+    void selectAtoms(const PageModel& model, int first, int last);
+
     QRect m_anchor; // left, top, right, bottom as stored (right/bottom inclusive)
     int m_start = 0;
     int m_end = 0;

@@ -25,6 +25,7 @@ ImageGrid::ImageGrid(ThumbnailCache::JobMaker thumbnails, QWidget* parent)
     , m_autoScrollTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("ImageGrid"));
+    setAccessibleName(QStringLiteral("Abbildungen"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);

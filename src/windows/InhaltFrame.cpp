@@ -137,6 +137,7 @@ void InhaltFrame::createTree()
 {
     m_tree = new InhaltTree;
     m_tree->setObjectName(QStringLiteral("InhaltTree"));
+    m_tree->setAccessibleName(QStringLiteral("Inhaltsverzeichnis"));
     m_tree->setModel(m_model.get());
     m_tree->setUniformRowHeights(true);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -47,11 +47,13 @@ LemmataFrame::LemmataFrame(Band& band, QWidget* parent)
     listLayout->setContentsMargins(0, 0, 0, 0);
     m_typeAhead = new QLineEdit(listBox);
     m_typeAhead->setObjectName(QStringLiteral("LemmataTypeAhead"));
+    m_typeAhead->setAccessibleName(QStringLiteral("Registereintrag suchen"));
     m_typeAhead->setPlaceholderText(QStringLiteral("Stichwort eingeben"));
     m_typeAhead->setClearButtonEnabled(true);
     m_typeAhead->installEventFilter(this);
     m_list = new QTreeView(listBox);
     m_list->setObjectName(QStringLiteral("LemmataList"));
+    m_list->setAccessibleName(QStringLiteral("Register"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);

@@ -203,6 +203,7 @@ void LibForm::createNavBar()
     const int volumes = m_navBar->addGroup(QStringLiteral("Meine Bände"));
     m_coverBox = new QScrollArea;
     m_coverBox->setObjectName(QStringLiteral("MeineBaende"));
+    m_coverBox->setAccessibleName(QStringLiteral("Meine Bände"));
     m_coverBox->setFrameShape(QFrame::NoFrame);
     m_coverBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_coverArea = new QWidget;

@@ -93,6 +93,7 @@ LibInhaltFrame::LibInhaltFrame(Baende& baende, Globals& globals, Prompts& prompt
     const int treeGroup = m_navBar->addGroup(QStringLiteral("Inhaltsverzeichnisse der Bände"));
     m_tree = new QTreeView;
     m_tree->setObjectName(QStringLiteral("LibInhaltTree"));
+    m_tree->setAccessibleName(QStringLiteral("Inhaltsverzeichnis der Bibliothek"));
     m_tree->setModel(m_model.get());
     m_tree->setUniformRowHeights(true);
     m_tree->setAllColumnsShowFocus(true);

@@ -67,6 +67,7 @@ LibRegisterFrame::LibRegisterFrame(Baende& baende, Globals& globals, Prompts& pr
     m_listGroup = m_navBar->addGroup(QStringLiteral("Kumuliertes Register der Bände"));
     m_list = new QTreeView;
     m_list->setObjectName(QStringLiteral("LibRegisterList"));
+    m_list->setAccessibleName(QStringLiteral("Register"));
     m_list->setModel(m_model.get());
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);

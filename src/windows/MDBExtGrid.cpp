@@ -29,6 +29,7 @@ MDBExtGrid::MDBExtGrid(Prompts& prompts, GlobalUserData* userData, QWidget* pare
     m_top->setFixedHeight(TopPanelHeight);
     m_search = new QLineEdit(m_top);
     m_search->setObjectName(QStringLiteral("QuickSearch"));
+    m_search->setAccessibleName(QStringLiteral("Schnellsuche"));
     m_search->setPlaceholderText(QStringLiteral("Schnellsuche"));
     m_search->setToolTip(QStringLiteral("Springt zum ersten Eintrag der Sortierspalte, der mit dem Text beginnt"));
     m_search->move(0, 3);

@@ -105,6 +105,9 @@ MDBGrid::MDBGrid(Prompts& prompts, GlobalUserData* userData, QWidget* parent)
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(DefaultRowHeight());
     horizontalHeader()->setSectionsClickable(true);
+    // Tab leaves the grid for the next control (the arrows move between
+    // cells): with Tab going from cell to cell, the keyboard could not get out.
+    setTabKeyNavigation(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);

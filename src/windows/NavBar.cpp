@@ -83,6 +83,9 @@ void NavBar::setGroupWidget(int group, QWidget* widget, bool stretch)
         scroll->setObjectName(widget->objectName() + QStringLiteral("Scroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        // Tab goes to the controls inside, which the area scrolls into view;
+        // the area itself is no stop of its own.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         scroll->setWidget(widget);
         g.items->addWidget(scroll, 0);

@@ -59,6 +59,7 @@ NotizenFrame::NotizenFrame(Globals& globals, Prompts& prompts, QWidget* parent)
     const int notes = m_navBar->addGroup(Lookup("notizen", QStringLiteral("Notizen")));
     m_editor = new QPlainTextEdit(this);
     m_editor->setObjectName(QStringLiteral("RichViewEdit"));
+    m_editor->setAccessibleName(QStringLiteral("Notizen"));
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -114,6 +114,8 @@ QWidget* OptionenForm::createSeitePage()
         ->setObjectName(QStringLiteral("StandardLight"));
     presets->addAction(QStringLiteral("&Dunkel"), this, &OptionenForm::resetToDark)
         ->setObjectName(QStringLiteral("StandardDark"));
+    presets->addAction(QStringLiteral("Hoher &Kontrast"), this, [this] { resetScheme(HighContrastPageScheme()); })
+        ->setObjectName(QStringLiteral("StandardHighContrast"));
     m_standardButton->setMenu(presets);
     row->addWidget(fontButton);
     row->addWidget(coloursButton);

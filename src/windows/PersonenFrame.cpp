@@ -17,6 +17,7 @@
 #include "windows/MDBExtGrid.h"
 #include "windows/MDBGrid.h"
 #include "windows/NavBar.h"
+#include "windows/WidgetUtil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -112,6 +113,10 @@ QWidget* PersonenFrame::createSearchGroup()
     m_birthday->setObjectName(QStringLiteral("GeburtstagCB"));
     m_deathday = new QComboBox(panel);
     m_deathday->setObjectName(QStringLiteral("TodestagCB"));
+    SetAccessibleName(m_birthday, QStringLiteral("Geburtstag"));
+    SetAccessibleName(m_deathday, QStringLiteral("Todestag"));
+    m_gebBisEdit->setAccessibleName(QStringLiteral("Geburtsdatum bis"));
+    m_sterbBisEdit->setAccessibleName(QStringLiteral("Sterbedatum bis"));
     for (QComboBox* list : { m_birthday, m_deathday }) {
         list->addItems(BirthdayEntries());
         list->setMaxVisibleItems(20);
@@ -196,6 +201,8 @@ void PersonenFrame::createGrid()
 {
     m_grid = new MDBExtGrid(m_prompts, &m_globals.UserData(), this);
     m_grid->setObjectName(QStringLiteral("PersonenGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Personen"));
+    m_grid->Grid()->setAccessibleName(QStringLiteral("Personen"));
     MDBGrid* grid = m_grid->Grid();
     // The volume's title instead of its code.
     grid->Model().SetCellTextHook([this](int, const QByteArray& raw, int field, int) {

@@ -15,6 +15,7 @@
 #include "windows/NavBar.h"
 #include "windows/StellenFrame.h"
 #include "windows/StellenGrid.h"
+#include "windows/WidgetUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,6 +100,7 @@ SearchFrame::SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     auto* searchLayout = new QGridLayout(searchBox);
     m_expression = new EditMRU(m_globals.UserData().MRU(), searchBox);
     m_expression->setObjectName(QStringLiteral("SuchausdruckEdit"));
+    SetAccessibleName(m_expression, QStringLiteral("Suchausdruck"));
     searchLayout->addWidget(m_expression, 0, 0, 1, 2);
     m_searchButton = new QPushButton(QStringLiteral("S&uchen"), searchBox);
     m_searchButton->setObjectName(QStringLiteral("SuchenButton"));
@@ -122,6 +124,7 @@ SearchFrame::SearchFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     searchLayout->addWidget(m_wordList, 4, 0, 1, 2);
     m_forms = new QListWidget(searchBox);
     m_forms->setObjectName(QStringLiteral("WortlisteComboBox"));
+    m_forms->setAccessibleName(QStringLiteral("Wortformen"));
     m_forms->setToolTip(QStringLiteral("Wortformen, kopieren mit rechts"));
     m_forms->setMaximumHeight(90);
     m_forms->setEnabled(false);

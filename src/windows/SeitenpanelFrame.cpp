@@ -82,6 +82,7 @@ SeitenpanelFrame::SeitenpanelFrame(QWidget* parent)
     setObjectName(QStringLiteral("Seitenpanel"));
     m_trackbar = new QSlider(Qt::Vertical, this);
     m_trackbar->setObjectName(QStringLiteral("Trackbar"));
+    m_trackbar->setAccessibleName(QStringLiteral("Seiten des Abschnitts"));
     setTrackbarOrientation(Qt::Vertical);
     m_trackbar->hide();
     connect(m_trackbar, &QSlider::valueChanged, this, &SeitenpanelFrame::trackbarMoved);
@@ -376,8 +377,26 @@ void SeitenpanelFrame::trackbarMoved(int value)
 void SeitenpanelFrame::SetPen(int pen)
 {
     m_pen = std::clamp(pen, 1, 5);
+    // Choosing a pen is how the keyboard finishes a selection (the mouse has its release).
+    if (SeiteWidget* page = FocusedPage(); page && page->HasKeyboardSelection())
+        MarkKeyboardSelection(*page);
     for (SeiteWidget* page : m_pages)
         page->Selection().SetPen(static_cast<std::uint8_t>(m_pen));
+}
+
+bool SeitenpanelFrame::MarkKeyboardSelection(SeiteWidget& page)
+{
+    if (m_pen == 1 || !m_band || !page.Page() || !page.HasMarkedRange())
+        return false;
+    PageSelection& selection = page.Selection();
+    selection.SelectRange(page.Page()->model, selection.SelectionStart(), selection.SelectionEnd(), static_cast<std::uint8_t>(m_pen));
+    const bool marked = CommitPenSelection(*m_band, m_cache, page, m_pen);
+    if (marked)
+        RepaintPages(false);
+    selection.Reset(page.Page()->model.AtomCount());
+    page.MoveCaret(page.Caret(), false);
+    page.SelectionChanged();
+    return marked;
 }
 
 void SeitenpanelFrame::MarksChanged(int)

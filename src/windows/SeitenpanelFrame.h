@@ -50,8 +50,12 @@ public:
     // (also after later layouts); HideTrackbar takes it away until the next range.
     void SetTrackbarRange(int first, int current, int last);
     void HideTrackbar();
+    // Chooses the pen; a coloured pen marks the focused page's keyboard selection, if any.
     void SetPen(int pen);
     int Pen() const { return m_pen; }
+    // Marks the page's keyboard selection with the current pen, as releasing
+    // the mouse does after a selection; false with the temporary pen.
+    bool MarkKeyboardSelection(SeiteWidget& page);
     void RepaintPages(bool focusedOnly);
     // The marks list deleted, added (code 0) or recoloured (code 1, the focused page) marks.
     void MarksChanged(int code);

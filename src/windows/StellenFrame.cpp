@@ -72,6 +72,9 @@ void StellenFrame::Setup(int kind)
     layout->setContentsMargins(0, 0, 0, 0);
     m_grid = new StellenGrid(m_band, m_kind, m_prompts, &m_globals.UserData(), this);
     m_grid->setObjectName(QStringLiteral("StellenGrid"));
+    m_grid->setAccessibleName(m_kind == Stellen::SuchKind ? QStringLiteral("Fundstellen")
+            : m_kind == Stellen::ThemKind                 ? QStringLiteral("Themenstellen")
+                                                          : QStringLiteral("Markierungen"));
     layout->addWidget(m_grid);
     m_grid->SetVolume(&m_band);
     m_grid->AttachTable(m_band.Passages(m_kind));

@@ -1,6 +1,7 @@
 #include "windows/SuchbereichFrame.h"
 
 #include "windows/EditMRU.h"
+#include "windows/WidgetUtil.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -24,6 +25,7 @@ SuchbereichFrame::SuchbereichFrame(MRUList& history, QWidget* parent)
     , m_gauge(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("SuchbereichFrame"));
+    SetAccessibleName(m_edit, QStringLiteral("Suchbegriff"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Suchbegriff"), this));
@@ -40,6 +42,7 @@ SuchbereichFrame::SuchbereichFrame(MRUList& history, QWidget* parent)
     auto* distanceRow = new QHBoxLayout;
     m_distance = new QSpinBox(this);
     m_distance->setObjectName(QStringLiteral("MaxDeltaEdit"));
+    SetAccessibleName(m_distance, QStringLiteral("Maximaler Wortabstand"));
     m_distance->setRange(1, 500);
     m_distance->setValue(20);
     m_distanceLabel = new QLabel(QStringLiteral("Abstand"), this);

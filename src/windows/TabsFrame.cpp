@@ -59,6 +59,7 @@ TabsFrame::TabsFrame(Band& band, Prompts& prompts, GlobalUserData& userData, QWi
     layout->setSpacing(0);
     m_stripArea = new QScrollArea(this);
     m_stripArea->setObjectName(QStringLiteral("TabellenNamen"));
+    m_stripArea->setAccessibleName(QStringLiteral("Tabellen"));
     m_stripArea->setFrameShape(QFrame::NoFrame);
     m_stripArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_stripArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -13,6 +13,7 @@
 #include "windows/NavBar.h"
 #include "windows/StellenFrame.h"
 #include "windows/StellenGrid.h"
+#include "windows/WidgetUtil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +69,7 @@ ThemenFrame::ThemenFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     grid->setContentsMargins(4, 4, 4, 4);
     m_editor = new QPlainTextEdit(definition);
     m_editor->setObjectName(QStringLiteral("ThemenRichEdit"));
+    m_editor->setAccessibleName(QStringLiteral("Themendefinition"));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setMinimumHeight(90);
@@ -86,6 +88,7 @@ ThemenFrame::ThemenFrame(Band& band, Globals& globals, Prompts& prompts, QWidget
     grid->addWidget(m_byPages, 3, 0);
     m_pagesPerSection = new QSpinBox(definition);
     m_pagesPerSection->setObjectName(QStringLiteral("ThemenSeitenProAbschnittEdit"));
+    SetAccessibleName(m_pagesPerSection, QStringLiteral("Seiten pro Abschnitt"));
     m_pagesPerSection->setToolTip(
         Lookup("seiten_pro_abschnitt", QStringLiteral("Anzahl der Seiten pro Abschnitt")));
     // At least one page per section: the division by zero of a field set to 0

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QLineEdit>
 #include <QStyle>
 #include <QWidget>
 
@@ -29,6 +30,13 @@ void ResetHover(QWidget* container)
         QCoreApplication::sendEvent(control, &leave);
         control->update();
     }
+}
+
+void SetAccessibleName(QWidget* control, const QString& name)
+{
+    control->setAccessibleName(name);
+    for (QLineEdit* editor : control->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        editor->setAccessibleName(name);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace folianto {
@@ -13,5 +14,9 @@ bool ThemesActive();
 // dialog closed: a button that was hovered when it opened would otherwise
 // keep its hover look until the pointer next crosses it.
 void ResetHover(QWidget* container);
+// The name a screen reader announces for a control without a label of its
+// own; also given to the editor inside a combo or spin box, which takes the
+// focus in its place.
+void SetAccessibleName(QWidget* control, const QString& name);
 
 }

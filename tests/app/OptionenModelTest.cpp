@@ -2,8 +2,10 @@
 #include "app/Globals.h"
 #include "app/InstallFolder.h"
 #include "app/OptionenModel.h"
+#include "app/PageScheme.h"
 #include "app/Paths.h"
 #include "app/TQ4Registry.h"
+#include "display/PageRenderer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempSettings.h"
 
@@ -153,6 +155,30 @@ TEST(OptionenModel, OkWritesEveryValueAndNothingEqualToItsDefault)
     EXPECT_EQ(user.PageForeColor(10), DarkPageScheme().text[10]);
     EXPECT_EQ(user.get(UserPrefs::Interval), 30);
     EXPECT_EQ(user.get(UserPrefs::TrackbarPos), 4);
+}
+
+// Light, dark and high contrast: every text colour (normal text, the special
+// colours, the search colour of hits, links) on the page, and the text drawn
+// on every marker and on a hit shown, reads at 4.5:1 at least.
+TEST(PageSchemes, EveryPresetKeepsTextLinksHitsAndMarksReadable)
+{
+    const char* const names[] = { "hell", "dunkel", "hoher Kontrast" };
+    const auto presets = PageSchemePresets(32);
+    for (std::size_t s = 0; s < presets.size(); ++s) {
+        const PageScheme& scheme = presets[s];
+        for (std::size_t i = 0; i < scheme.text.size(); ++i)
+            EXPECT_GE(ContrastRatio(scheme.text[i], scheme.background), 4.5) << names[s] << ", text colour " << i;
+        for (std::size_t pen = 1; pen < DefaultMarkerBackgrounds.size(); ++pen) {
+            const WinColour marker = DefaultMarkerBackgrounds[pen];
+            for (std::size_t i = 0; i < scheme.text.size(); ++i)
+                EXPECT_GE(ContrastRatio(MarkedTextColour(marker, scheme.text[i], i != 0), marker), 4.5)
+                    << names[s] << ", pen " << pen << ", text colour " << i;
+        }
+    }
+    const PageScheme high = HighContrastPageScheme();
+    EXPECT_GE(ContrastRatio(high.text[0], high.background), 21.0 - 1e-9);
+    for (std::size_t i = 0; i < high.text.size(); ++i)
+        EXPECT_GE(ContrastRatio(high.text[i], high.background), 7.0) << "text colour " << i;
 }
 
 TEST(PageSchemes, StandardFollowsTheScreenAndTheDarkPresetReadsWell)

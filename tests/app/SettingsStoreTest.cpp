@@ -76,7 +76,7 @@ TEST(SettingsStore, ScreenDependentDefaults)
     auto core = temp.core();
     GlobalUserData& user = core->globals().UserData();
     EXPECT_EQ(user.PageBackColor(), 0xF0FFFFu);
-    EXPECT_EQ(user.PageForeColor(8), 0x0000FFu);
+    EXPECT_EQ(user.PageForeColor(8), 0x0000E0u) << "the search red, dark enough for the light page";
     EXPECT_EQ(user.PageForeColor(9), 0xFF0000u);
     temp.colourDepth = 8;
     EXPECT_EQ(user.PageBackColor(), 0xFFFFFFu);

@@ -92,7 +92,7 @@ TEST(PageRendererTest, TextColoursOfWordsLinksAndMarkedText)
     const QImage image = render(page, metrics);
     ASSERT_EQ(metrics.colours.size(), 6u);
     EXPECT_EQ(metrics.colours[0], QColor(Qt::black));
-    EXPECT_EQ(metrics.colours[1], QColor(Qt::red));
+    EXPECT_EQ(metrics.colours[1], ToQColor(DefaultTextColours[8])) << "hits in the search colour 8";
     EXPECT_EQ(metrics.colours[2], QColor(Qt::blue)) << "links in text colour 9";
     EXPECT_EQ(metrics.colours[3], QColor(Qt::black)) << "plain text on yellow";
     EXPECT_EQ(metrics.colours[5], QColor(Qt::blue)) << "a marked link: blue reads on yellow";
