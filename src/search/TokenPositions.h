@@ -55,8 +55,10 @@ public:
     bool Save(const QString& path, QByteArrayView key) const;
     // The positions of a cache file written by Save for the same key and the
     // same token and slot counts, every list checked (ascending, inside the
-    // stream and the word table); nothing for a missing, stale or damaged file.
-    static std::unique_ptr<TokenPositions> Load(const QString& path, QByteArrayView key, int tokenCount, int slotCount);
+    // stream and the word table); nothing for a missing, stale or damaged
+    // file, or when `stop` is requested before the end.
+    static std::unique_ptr<TokenPositions> Load(
+        const QString& path, QByteArrayView key, int tokenCount, int slotCount, std::stop_token stop = {});
 
 private:
     std::size_t find(std::uint32_t wordId) const;

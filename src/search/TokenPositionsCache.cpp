@@ -82,7 +82,7 @@ bool TokenPositions::Save(const QString& path, QByteArrayView key) const
 }
 
 std::unique_ptr<TokenPositions> TokenPositions::Load(
-    const QString& path, QByteArrayView key, int tokenCount, int slotCount)
+    const QString& path, QByteArrayView key, int tokenCount, int slotCount, std::stop_token stop)
 {
     QFile file(path);
     if (tokenCount < 0 || slotCount < 0 || !OpenRegularFile(file))
@@ -106,10 +106,16 @@ std::unique_ptr<TokenPositions> TokenPositions::Load(
     auto result = std::unique_ptr<TokenPositions>(new TokenPositions);
     result->m_tokenCount = tokenCount;
     result->m_slotCount = slotCount;
+    // Read in slices, so that a source closed meanwhile need not wait for a large file.
     const auto readList = [&](std::vector<std::uint32_t>& list, std::size_t count) {
         list.resize(count);
-        const auto bytes = static_cast<qint64>(count * sizeof(std::uint32_t));
-        return file.read(reinterpret_cast<char*>(list.data()), bytes) == bytes;
+        constexpr std::size_t Slice = std::size_t { 1 } << 20;
+        for (std::size_t at = 0; at < count; at += Slice) {
+            const auto bytes = static_cast<qint64>(std::min(Slice, count - at) * sizeof(std::uint32_t));
+            if (stop.stop_requested() || file.read(reinterpret_cast<char*>(list.data() + at), bytes) != bytes)
+                return false;
+        }
+        return true;
     };
     if (!readList(result->m_ids, header.idCount) || !readList(result->m_starts, std::size_t { header.idCount } + 1)
         || !readList(result->m_words, header.wordCount) || !readList(result->m_markers, header.markerCount))
