@@ -254,10 +254,13 @@ bool compareOn(const QString& volumeFolder, int runs)
         timer.start();
         const std::shared_ptr<const TokenPositions> positions = source->PreparePositions();
         if (positions) {
-            std::printf("Word positions built or read from the cache in %.3f s: %.2f bytes per token (%lld tokens, "
-                        "%.1f MB); resident size now %.0f MB\n",
-                static_cast<double>(timer.nsecsElapsed()) / 1e9,
-                static_cast<double>(positions->ByteSize()) / std::max(1, positions->TokenCount()),
+            // Read from the cache file, the lists stay in the mapped file
+            // (shared, counted in the resident size, but not the program's own).
+            const double tokens = std::max(1, positions->TokenCount());
+            std::printf("Word positions built or read from the cache in %.3f s: %.2f bytes per token, %.2f of them "
+                        "in the program's own memory (%lld tokens, %.1f MB); resident size now %.0f MB\n",
+                static_cast<double>(timer.nsecsElapsed()) / 1e9, static_cast<double>(positions->ByteSize()) / tokens,
+                static_cast<double>(positions->PrivateByteSize()) / tokens,
                 static_cast<long long>(positions->TokenCount()), static_cast<double>(positions->ByteSize()) / 1e6,
                 residentMegabytes());
         }

@@ -379,3 +379,29 @@ TEST(TokenPositionsCache, AVolumeSearchedBeforeReadsItsPositionsOnTheFirstSearch
     EXPECT_TRUE(again.PositionsStarted());
     EXPECT_TRUE(again.PreparePositions());
 }
+
+// Positions read from a cache file are used where they lie in it: the same
+// lists as built, none of them copied, and still whole after the file was
+// replaced by a newer one and then removed (as trimming the folder does).
+TEST(TokenPositionsCache, ReadPositionsOutliveTheirFile)
+{
+    QTemporaryDir folder;
+    const QString base = folder.filePath("Index");
+    ASSERT_TRUE(writeSampleIndex(base));
+    const IndexFileSource source(base, {}, false);
+    const std::shared_ptr<const TokenPositions> built = source.PreparePositions();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->PrivateByteSize(), built->ByteSize());
+    const QString path = folder.filePath("positions.pos");
+    ASSERT_TRUE(built->Save(path, "key"));
+    const int tokens = static_cast<int>(source.Files().TokenCount());
+    const std::unique_ptr<TokenPositions> read = TokenPositions::Load(path, "key", tokens, source.SlotCount());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->PrivateByteSize(), 0);
+    EXPECT_EQ(read->ByteSize(), built->ByteSize());
+    expectSame(*built, *read);
+
+    ASSERT_TRUE(built->Save(path, "another key"));
+    ASSERT_TRUE(QFile::remove(path));
+    expectSame(*built, *read);
+}
