@@ -43,8 +43,7 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    // The window's names and folders: a search here reads the word positions
-    // the window has kept for the volume.
+    // The window's names and folders: both keep word positions in one cache.
     SetProgramFolders();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {

@@ -150,12 +150,11 @@ std::shared_ptr<const TokenPositions> IndexFileSource::Positions() const
 {
     std::lock_guard lock(m_positionsLock);
     // Not built for the first search: a volume opened for one search only
-    // (the library search opens every volume anew) would pay for nothing. But
-    // a volume searched before whose positions are kept has them read at
-    // once, so that the searches after the first one find them; reading stops
-    // when the source closes first.
+    // would pay for nothing. But where volumes stay open (the window), one
+    // searched before whose positions are kept has them read at once, so that
+    // the searches after the first one find them.
     if (!m_positionsStarted && m_files.TokenCount() >= LargeIndexTokens
-        && (++m_positionsAsked >= 2 || QFileInfo::exists(PositionsCacheFile())))
+        && (++m_positionsAsked >= 2 || (ReadKeptPositionsEarly() && QFileInfo::exists(PositionsCacheFile()))))
         startPositions();
     return m_positions;
 }
@@ -226,6 +225,12 @@ qint64& cacheLimit()
     return limit;
 }
 
+bool& readEarly()
+{
+    static bool early = false;
+    return early;
+}
+
 }
 
 void IndexFileSource::SetPositionsCacheFolder(const QString& folder)
@@ -244,6 +249,18 @@ qint64 IndexFileSource::PositionsCacheLimit()
 {
     std::lock_guard lock(cacheFolderLock);
     return cacheLimit();
+}
+
+void IndexFileSource::SetReadKeptPositionsEarly(bool early)
+{
+    std::lock_guard lock(cacheFolderLock);
+    readEarly() = early;
+}
+
+bool IndexFileSource::ReadKeptPositionsEarly()
+{
+    std::lock_guard lock(cacheFolderLock);
+    return readEarly();
 }
 
 QString IndexFileSource::PositionsCacheFile() const

@@ -52,7 +52,8 @@ public:
     // starts building them and the sorted words on a thread of their own, for
     // an index of LargeIndexTokens tokens or more (smaller ones are scanned
     // fast enough), the first time already when a cache file of them is
-    // there to be read. Until they are ready, nothing.
+    // there to be read and ReadKeptPositionsEarly() is set. Until they are
+    // ready, nothing.
     std::shared_ptr<const TokenPositions> Positions() const override;
     // Whether the positions are being built or read (or are done).
     bool PositionsStarted() const;
@@ -70,6 +71,11 @@ public:
     // DefaultLimit unless set); the files used longest ago go first.
     static void SetPositionsCacheLimit(qint64 bytes);
     static qint64 PositionsCacheLimit();
+    // Whether kept positions are read on a volume's first search (off by
+    // default). For a program whose volumes stay open for many searches; a
+    // program that searches once and ends would only spend the time.
+    static void SetReadKeptPositionsEarly(bool early);
+    static bool ReadKeptPositionsEarly();
     // The cache file of this index's positions and what it must have been
     // built from (the index files' paths, sizes and times of change); the
     // file is empty when no cache folder is set.

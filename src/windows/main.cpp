@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/TQ4Registry.h"
 #include "app/Util.h"
+#include "search/IndexFileSource.h"
 #include "windows/LibForm.h"
 #include "windows/OpenUserFiles.h"
 #include "windows/RecoveryKeeper.h"
@@ -132,6 +133,9 @@ int main(int argc, char** argv)
     // Word positions built for fast phrase and proximity searches are kept
     // between runs; they are checked against the index files before use.
     SetProgramFolders();
+    // Volumes stay open here: one searched in an earlier session reads its
+    // kept positions on the first search, for the searches after it.
+    IndexFileSource::SetReadKeptPositionsEarly(true);
     QApplication::setApplicationVersion(VersionText(ProgramBuildNumber));
     // The window manager finds the icon and the menu entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.quillon.folianto"));

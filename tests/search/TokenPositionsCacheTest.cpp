@@ -347,16 +347,21 @@ TEST(TokenPositionsCache, TheVolumeSearchedLongestAgoLosesItsFile)
     EXPECT_TRUE(QFile::exists(cacheFiles[2]));
 }
 
-// A volume searched before reads its kept positions on its first search
-// already (so that the next one has them); one without a cache file waits
-// for a second search before building them.
+// Where asked for, a volume searched before reads its kept positions on its
+// first search already (so that the next one has them); one without a cache
+// file waits for a second search before building them.
 TEST(TokenPositionsCache, AVolumeSearchedBeforeReadsItsPositionsOnTheFirstSearch)
 {
     QTemporaryDir folder;
     IndexFileSource::SetPositionsCacheFolder(folder.filePath("cache"));
+    IndexFileSource::SetReadKeptPositionsEarly(true);
     struct Reset
     {
-        ~Reset() { IndexFileSource::SetPositionsCacheFolder({}); }
+        ~Reset()
+        {
+            IndexFileSource::SetPositionsCacheFolder({});
+            IndexFileSource::SetReadKeptPositionsEarly(false);
+        }
     } reset;
     SearchVolumeBuilder large;
     const QByteArray page = QByteArray("haus maus der die das ").repeated(50);
@@ -378,6 +383,12 @@ TEST(TokenPositionsCache, AVolumeSearchedBeforeReadsItsPositionsOnTheFirstSearch
     again.Positions();
     EXPECT_TRUE(again.PositionsStarted());
     EXPECT_TRUE(again.PreparePositions());
+
+    // A program that searches once and ends leaves the file alone.
+    IndexFileSource::SetReadKeptPositionsEarly(false);
+    const IndexFileSource once(base, {}, false);
+    once.Positions();
+    EXPECT_FALSE(once.PositionsStarted());
 }
 
 // Positions read from a cache file are used where they lie in it: the same
