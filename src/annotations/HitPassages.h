@@ -29,6 +29,11 @@ public:
     // The passage of the hit at word `wordNumber` of `page`; false when the
     // word is not on the page.
     bool Make(int page, int wordNumber, PassageValues& values);
+    // Whether this object makes the passages of that volume with that context.
+    bool Serves(const PassageVolume& volume, const ConvPos& context) const
+    {
+        return &m_volume == &volume && &m_context == &context;
+    }
 
 private:
     // A page's text as the context takes it: its words, each followed by a

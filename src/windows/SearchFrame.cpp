@@ -328,7 +328,8 @@ void SearchFrame::addHits(const HitBatch& hits, int)
     // Adding rows resets the grid's model, which forgets its current row:
     // the hit the reader is looking at stays the chosen row.
     const int chosenRow = grid->CurrentRow();
-    if (!m_passageMaker)
+    // Made anew should the volume hand out other objects than for the last batch.
+    if (!m_passageMaker || !m_passageMaker->Serves(*volume, *context))
         m_passageMaker = std::make_unique<HitPassages>(*volume, *context);
     table->BeginUpdate();
     PassageValues values;
