@@ -2,9 +2,11 @@
 // hit of a search turned into its passage (page titles, atoms, excerpt) and
 // added to the volume's hit table, on a volume built by the synthetic writer.
 // Reported for the window's most hits (5000) and per 100,000 hits, with the
-// time to the first listed hit.
+// time to the first listed hit; page by page as the window makes them
+// (HitPassages) and one hit at a time (HitPassage) for comparison.
 #include "SearchBenchVolumes.h"
 
+#include "annotations/HitPassages.h"
 #include "annotations/Marking.h"
 #include "annotations/Stellen.h"
 #include "search/Index.h"
@@ -30,8 +32,8 @@ struct Volume
     Volume()
     {
         authoring::SyntheticOptions options;
-        options.pages = 3000;
-        options.words = 3000 * 300;
+        options.pages = 4500;
+        options.words = 4500 * 300;
         options.outDir = dir.filePath(QStringLiteral("Band"));
         QString error;
         if (!authoring::WriteSyntheticVolume(options, {}, &error))
@@ -51,7 +53,8 @@ Volume& volume()
     return v;
 }
 
-void BM_HitPassages(benchmark::State& state)
+template<bool PageByPage>
+void hitPassages(benchmark::State& state)
 {
     Volume& v = volume();
     Band& band = *v.band;
@@ -74,11 +77,17 @@ void BM_HitPassages(benchmark::State& state)
         SearchStart start = index->StartSearch(request);
         SearchHit hit;
         PassageValues values;
+        HitPassages maker(*source, *context);
+        const auto make = [&] {
+            if constexpr (PageByPage)
+                return maker.Make(hit.page, hit.wordNumber, values);
+            else
+                return HitPassage(*source, *context, hit.page, hit.wordNumber, values);
+        };
         int listed = 0;
         table->BeginUpdate();
         while (listed < state.range(0) && start.search && start.search->NextHit(nullptr, 0, hit)) {
-            if (HitPassage(*source, *context, hit.page, hit.wordNumber, values) && table->AddPassage(values)
-                && ++listed == 1)
+            if (make() && table->AddPassage(values) && ++listed == 1)
                 firstMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
         }
         table->EndUpdate();
@@ -90,8 +99,18 @@ void BM_HitPassages(benchmark::State& state)
     state.counters["ms_per_100k"] = benchmark::Counter(hits / iterations / 100000.0,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-// The window lists at most 5000 hits; 20,000 give the rate per hit.
-BENCHMARK(BM_HitPassages)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_HitPassages(benchmark::State& state)
+{
+    hitPassages<true>(state);
+}
+void BM_HitPassagesOneByOne(benchmark::State& state)
+{
+    hitPassages<false>(state);
+}
+// The window lists at most 5000 hits at first; the longest lists hold 100,000
+// (the most common word has about as many hits on this volume).
+BENCHMARK(BM_HitPassages)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HitPassagesOneByOne)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }
 

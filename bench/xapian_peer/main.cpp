@@ -27,6 +27,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -222,6 +223,19 @@ double bestMs(int runs, F&& run)
 }
 
 // Compares both engines on one volume; false when its index cannot be read.
+// The program's resident size in megabytes (Linux), 0 when unknown.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 bool compareOn(const QString& volumeFolder, int runs)
 {
     const QString volume = QFileInfo(volumeFolder).absoluteFilePath();
@@ -240,10 +254,15 @@ bool compareOn(const QString& volumeFolder, int runs)
         timer.start();
         const std::shared_ptr<const TokenPositions> positions = source->PreparePositions();
         if (positions) {
-            std::printf("Word positions built or read from the cache in %.3f s: %.2f bytes per token (%lld tokens)\n",
-                static_cast<double>(timer.nsecsElapsed()) / 1e9,
-                static_cast<double>(positions->ByteSize()) / std::max(1, positions->TokenCount()),
-                static_cast<long long>(positions->TokenCount()));
+            // Read from the cache file, the lists stay in the mapped file
+            // (shared, counted in the resident size, but not the program's own).
+            const double tokens = std::max(1, positions->TokenCount());
+            std::printf("Word positions built or read from the cache in %.3f s: %.2f bytes per token, %.2f of them "
+                        "in the program's own memory (%lld tokens, %.1f MB); resident size now %.0f MB\n",
+                static_cast<double>(timer.nsecsElapsed()) / 1e9, static_cast<double>(positions->ByteSize()) / tokens,
+                static_cast<double>(positions->PrivateByteSize()) / tokens,
+                static_cast<long long>(positions->TokenCount()), static_cast<double>(positions->ByteSize()) / 1e6,
+                residentMegabytes());
         }
     }
 

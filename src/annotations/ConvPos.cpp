@@ -39,10 +39,18 @@ bool readTable(QIODevice& file, qint64 fileSize, qint64 position, qint64 count, 
     return true;
 }
 
+// Every run of blanks made one blank, in one pass.
 QByteArray singleBlanks(QByteArray text)
 {
-    while (text.contains("  "))
-        text.replace("  ", " ");
+    char* const begin = text.data();
+    char* const end = begin + text.size();
+    char* to = begin;
+    for (const char* from = begin; from != end; ++from) {
+        if (*from == ' ' && to != begin && to[-1] == ' ')
+            continue;
+        *to++ = *from;
+    }
+    text.truncate(to - begin);
     return text;
 }
 
@@ -205,7 +213,7 @@ std::vector<ConvWord> ConvPos::FilePageWords(int page)
     return words;
 }
 
-const std::vector<ConvWord>& ConvPos::pageWords(PassageVolume& volume, int page)
+const std::vector<ConvWord>& ConvPos::PageWords(PassageVolume& volume, int page)
 {
     for (const CachedWords& cached : m_wordCache)
         if (cached.generation == m_generation && cached.volume == &volume && cached.page == page)
@@ -232,7 +240,7 @@ const std::vector<ConvWord>& ConvPos::pageWords(PassageVolume& volume, int page)
 QByteArray ConvPos::wholePageText(PassageVolume& volume, int page, qsizetype budget)
 {
     QByteArray text;
-    for (const ConvWord& word : pageWords(volume, page)) {
+    for (const ConvWord& word : PageWords(volume, page)) {
         if (text.size() > budget)
             break;
         if (!word.text.isEmpty())
@@ -247,7 +255,7 @@ PassageContextText ConvPos::PassageContext(PassageVolume& volume, int page, int 
     QByteArray own;
     QByteArray post;
     int sum = 0;
-    for (const ConvWord& word : pageWords(volume, page)) {
+    for (const ConvWord& word : PageWords(volume, page)) {
         sum += word.atoms;
         if (word.text.isEmpty())
             continue;
@@ -262,22 +270,31 @@ PassageContextText ConvPos::PassageContext(PassageVolume& volume, int page, int 
         if (!before.isEmpty())
             pre = before + ' ' + pre;
     }
-    const int pageCount = m_open ? m_pageCount : volume.PageCount();
+    const int pageCount = ContextPageCount(volume);
     for (int p = page + 1, n = 0; post.size() < ContextLength && p <= pageCount && n < MaxContextPages; ++p, ++n) {
         const QByteArray after = wholePageText(volume, p, ContextLength - post.size());
         if (!after.isEmpty())
             post += ' ' + after;
     }
+    return FinishContext(std::move(pre), own, std::move(post));
+}
 
+int ConvPos::ContextPageCount(PassageVolume& volume) const
+{
+    return m_open ? m_pageCount : volume.PageCount();
+}
+
+PassageContextText ConvPos::FinishContext(QByteArray pre, const QByteArray& own, QByteArray post)
+{
     PassageContextText context;
-    pre = singleBlanks(pre).trimmed();
+    pre = singleBlanks(std::move(pre)).trimmed();
     if (pre.size() > ContextLength) {
         // Cut in front: the first word is probably cut too and goes.
         pre = pre.right(ContextLength);
         if (const qsizetype blank = pre.indexOf(' '); blank >= 0)
             pre.remove(0, blank + 1);
     }
-    post = singleBlanks(post).trimmed();
+    post = singleBlanks(std::move(post)).trimmed();
     if (post.size() > ContextLength) {
         post = post.left(ContextLength);
         const qsizetype blank = post.lastIndexOf(' ');

@@ -83,11 +83,23 @@ public:
     std::vector<ConvWord> FilePageWords(int page);
 
     PassageContextText PassageContext(PassageVolume& volume, int page, int first, int last);
+    // The last step of PassageContext: the words before the passage (those of
+    // the pages before it included), its own and those after it, each run of
+    // blanks made one, cut to ContextLength at whole words.
+    static PassageContextText FinishContext(QByteArray pre, const QByteArray& own, QByteArray post);
+
+    // The words of a page as the context takes them: from the conversion file
+    // while it is open, else from the volume. Kept for a few pages: the hits
+    // of a search come in text order, many on one page, and each looks at the
+    // pages around it. The reference stays valid until the next call.
+    const std::vector<ConvWord>& PageWords(PassageVolume& volume, int page);
+    // The pages the context may reach: the conversion file's while it is open.
+    int ContextPageCount(PassageVolume& volume) const;
+    // Changes whenever the conversion file opens or closes: words taken
+    // before then may come from the other text.
+    std::uint64_t Generation() const { return m_generation; }
 
 private:
-    // The words of a page, kept for a few pages: the hits of a search come in
-    // text order, many on one page, and each looks at the pages around it.
-    const std::vector<ConvWord>& pageWords(PassageVolume& volume, int page);
     QByteArray wholePageText(PassageVolume& volume, int page, qsizetype budget);
     QByteArray wordText(std::uint32_t word) const;
 

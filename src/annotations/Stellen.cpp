@@ -145,19 +145,22 @@ bool Stellen::AddPassage(const PassageValues& values)
 {
     if (m_tableKind == ThemKind || Count() >= MaxPassages)
         return false;
+    // The record read as one line of its fields in their order (FSeite to
+    // FAtombis; none holds a TAB): a hit list adds thousands at a time.
+    const QByteArray fields[] = { QByteArray::number(values.page), fieldValue(values.spalte1),
+        fieldValue(values.spalte2), fieldValue(values.spalte3),
+        fieldValue(KonkText(values.konkLabel, values.konkNumber)), fieldValue(values.colour),
+        fieldValue(values.comment), fieldValue(values.pretext), fieldValue(values.text), fieldValue(values.posttext),
+        QByteArray::number(values.first), QByteArray::number(values.last) };
+    static_assert(std::size(fields) == FAtombis + 1);
+    QByteArray line;
+    line.reserve(512);
+    for (const QByteArray& field : fields) {
+        line += '\t';
+        line += field;
+    }
     auto record = std::make_unique<Record>(*this);
-    record->SetField(FSeite, QByteArray::number(values.page));
-    record->SetField(FSpalte1, fieldValue(values.spalte1));
-    record->SetField(FSpalte2, fieldValue(values.spalte2));
-    record->SetField(FSpalte3, fieldValue(values.spalte3));
-    record->SetField(FKonk, fieldValue(KonkText(values.konkLabel, values.konkNumber)));
-    record->SetField(FFarbe, fieldValue(values.colour));
-    record->SetField(FKommentar, fieldValue(values.comment));
-    record->SetField(FPretext, fieldValue(values.pretext));
-    record->SetField(FText, fieldValue(values.text));
-    record->SetField(FPosttext, fieldValue(values.posttext));
-    record->SetField(FAtomvon, QByteArray::number(values.first));
-    record->SetField(FAtombis, QByteArray::number(values.last));
+    record->ParseLine(line);
     return AddRecord(record);
 }
 

@@ -1,4 +1,5 @@
 #include "Version.h"
+#include "app/ProgramFolders.h"
 #include "app/RuntimeFolderWarningFilter.h"
 #include "app/Util.h"
 #include "cli/Command.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // The window's names and folders: both keep word positions in one cache.
+    SetProgramFolders();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         PrintError(usage());

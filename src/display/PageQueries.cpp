@@ -176,9 +176,21 @@ BookPagePlace BookPageBefore(const PageModel& model, int limit)
 
 QByteArray NormaliseExtractedLine(QByteArrayView plain)
 {
+    // Only typographic quotes, dashes and a few letters (138 to 159) change;
+    // most lines hold none of them.
+    const auto replaced = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 138 && byte <= 159;
+    };
+    if (std::none_of(plain.begin(), plain.end(), replaced))
+        return plain.toByteArray();
     QByteArray line;
-    line.reserve(plain.size());
+    line.reserve(plain.size() + plain.size() / 4);
     for (char c : plain) {
+        if (!replaced(c)) {
+            line += c;
+            continue;
+        }
         switch (static_cast<unsigned char>(c)) {
         case 139: case 145: case 146: case 147: case 148: case 155: line += '\''; break;
         case 150: case 151: line += '-'; break;

@@ -1,6 +1,7 @@
 #include "search/IndexFileSource.h"
 
 #include "search/Fundstellen.h"
+#include "search/PositionsCacheFolder.h"
 #include "search/SortedWords.h"
 #include "search/TokenPositions.h"
 #include "volume/VolumeFolder.h"
@@ -148,9 +149,12 @@ std::optional<IndexRegion> IndexFileSource::FindRegion(int kind, int page, int w
 std::shared_ptr<const TokenPositions> IndexFileSource::Positions() const
 {
     std::lock_guard lock(m_positionsLock);
-    // Not for the first search: a volume opened for one search only (the
-    // library search opens every volume anew) would pay for nothing.
-    if (!m_positionsStarted && ++m_positionsAsked >= 2 && m_files.TokenCount() >= LargeIndexTokens)
+    // Not built for the first search: a volume opened for one search only
+    // would pay for nothing. But where volumes stay open (the window), one
+    // searched before whose positions are kept has them read at once, so that
+    // the searches after the first one find them.
+    if (!m_positionsStarted && m_files.TokenCount() >= LargeIndexTokens
+        && (++m_positionsAsked >= 2 || (ReadKeptPositionsEarly() && QFileInfo::exists(PositionsCacheFile()))))
         startPositions();
     return m_positions;
 }
@@ -163,30 +167,46 @@ void IndexFileSource::startPositions() const
         return;
     }
     m_positionsBuild = std::jthread([this](std::stop_token stop) {
+        // A cache file is used only when it was built from these very files;
+        // otherwise the positions are built and the file written anew. Read
+        // positions are handed out at once, before the sorted words are made.
+        const int tokenCount = static_cast<int>(m_files.TokenCount());
+        const QString cacheFile = PositionsCacheFile();
+        const QByteArray key = PositionsCacheKey();
+        std::shared_ptr<const TokenPositions> read;
+        if (!cacheFile.isEmpty())
+            read = TokenPositions::Load(cacheFile, key, tokenCount, SlotCount(), stop);
+        if (read) {
+            PositionsCacheFolder::MarkUsed(cacheFile);
+            std::lock_guard lock(m_positionsLock);
+            m_positions = read;
+        }
         std::shared_ptr<const SortedWords> sorted = SortedWords::Build(m_files, stop);
         {
             std::lock_guard lock(m_positionsLock);
             m_sortedWords = std::move(sorted);
         }
-        // A cache file is used only when it was built from these very files;
-        // otherwise the positions are built and the file written anew.
-        const int tokenCount = static_cast<int>(m_files.TokenCount());
-        const QString cacheFile = PositionsCacheFile();
-        const QByteArray key = PositionsCacheKey();
         std::shared_ptr<const TokenPositions> built;
-        if (!cacheFile.isEmpty())
-            built = TokenPositions::Load(cacheFile, key, tokenCount, SlotCount());
-        if (!built) {
+        if (!read && !stop.stop_requested()) {
             std::unique_ptr<TokenPositions> fresh = TokenPositions::Build(*this, tokenCount, stop);
-            if (fresh && !cacheFile.isEmpty() && !stop.stop_requested())
-                fresh->Save(cacheFile, key);
+            // The folder is kept within its size whenever a file is added:
+            // the volumes searched longest ago make room.
+            if (fresh && !cacheFile.isEmpty() && !stop.stop_requested() && fresh->Save(cacheFile, key))
+                PositionsCacheFolder::Trim(QFileInfo(cacheFile).path(), PositionsCacheLimit(), cacheFile);
             built = std::move(fresh);
         }
         std::lock_guard lock(m_positionsLock);
-        m_positions = std::move(built);
+        if (built)
+            m_positions = std::move(built);
         m_positionsDone = true;
         m_positionsReady.notify_all();
     });
+}
+
+bool IndexFileSource::PositionsStarted() const
+{
+    std::lock_guard lock(m_positionsLock);
+    return m_positionsStarted;
 }
 
 namespace {
@@ -199,12 +219,48 @@ QString& cacheFolder()
     return folder;
 }
 
+qint64& cacheLimit()
+{
+    static qint64 limit = PositionsCacheFolder::DefaultLimit;
+    return limit;
+}
+
+bool& readEarly()
+{
+    static bool early = false;
+    return early;
+}
+
 }
 
 void IndexFileSource::SetPositionsCacheFolder(const QString& folder)
 {
     std::lock_guard lock(cacheFolderLock);
     cacheFolder() = folder;
+}
+
+void IndexFileSource::SetPositionsCacheLimit(qint64 bytes)
+{
+    std::lock_guard lock(cacheFolderLock);
+    cacheLimit() = bytes;
+}
+
+qint64 IndexFileSource::PositionsCacheLimit()
+{
+    std::lock_guard lock(cacheFolderLock);
+    return cacheLimit();
+}
+
+void IndexFileSource::SetReadKeptPositionsEarly(bool early)
+{
+    std::lock_guard lock(cacheFolderLock);
+    readEarly() = early;
+}
+
+bool IndexFileSource::ReadKeptPositionsEarly()
+{
+    std::lock_guard lock(cacheFolderLock);
+    return readEarly();
 }
 
 QString IndexFileSource::PositionsCacheFile() const

@@ -51,8 +51,12 @@ public:
     // The word positions once built. Every search asks once; the second time
     // starts building them and the sorted words on a thread of their own, for
     // an index of LargeIndexTokens tokens or more (smaller ones are scanned
-    // fast enough). Until they are ready, nothing.
+    // fast enough), the first time already when a cache file of them is
+    // there to be read and ReadKeptPositionsEarly() is set. Until they are
+    // ready, nothing.
     std::shared_ptr<const TokenPositions> Positions() const override;
+    // Whether the positions are being built or read (or are done).
+    bool PositionsStarted() const;
     // Builds the word positions and the sorted words now (or waits for the
     // build under way), for any size of index; benchmarks and tests.
     std::shared_ptr<const TokenPositions> PreparePositions() const;
@@ -63,6 +67,15 @@ public:
     // after its token file) and looked for before building; empty (the
     // default): nowhere. Set once at start-up, e.g. to the user's cache folder.
     static void SetPositionsCacheFolder(const QString& folder);
+    // The most the cache files may take together (PositionsCacheFolder::
+    // DefaultLimit unless set); the files used longest ago go first.
+    static void SetPositionsCacheLimit(qint64 bytes);
+    static qint64 PositionsCacheLimit();
+    // Whether kept positions are read on a volume's first search (off by
+    // default). For a program whose volumes stay open for many searches; a
+    // program that searches once and ends would only spend the time.
+    static void SetReadKeptPositionsEarly(bool early);
+    static bool ReadKeptPositionsEarly();
     // The cache file of this index's positions and what it must have been
     // built from (the index files' paths, sizes and times of change); the
     // file is empty when no cache folder is set.

@@ -16,6 +16,10 @@ std::unique_ptr<TokenPositions> TokenPositions::Build(const IndexSource& source,
     if (!source.Available() || tokenCount < 0 || slotTotal < 0)
         return nullptr;
     auto result = std::unique_ptr<TokenPositions>(new TokenPositions);
+    std::vector<std::uint32_t> ids;
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> words;
+    std::vector<std::uint32_t> markerList;
     result->m_tokenCount = tokenCount;
     const auto slotCount = static_cast<std::uint32_t>(slotTotal);
     std::vector<std::uint32_t> chunk(ChunkTokens);
@@ -57,24 +61,41 @@ std::unique_ptr<TokenPositions> TokenPositions::Build(const IndexSource& source,
             place[id] = NotListed;
             continue;
         }
-        result->m_ids.push_back(id);
-        result->m_starts.push_back(listedTokens);
+        ids.push_back(id);
+        starts.push_back(listedTokens);
         place[id] = listedTokens;
         listedTokens += count;
     }
-    result->m_starts.push_back(listedTokens);
-    result->m_words.resize(listedTokens);
-    result->m_markers.reserve(markers);
+    starts.push_back(listedTokens);
+    words.resize(listedTokens);
+    markerList.reserve(markers);
     const bool placed = walk([&](int t, std::uint32_t token) {
         const std::uint32_t id = IndexToken::WordId(token);
         if (IndexToken::IsMarker(token))
-            result->m_markers.push_back(static_cast<std::uint32_t>(t));
+            markerList.push_back(static_cast<std::uint32_t>(t));
         else if (id >= 1 && id <= slotCount && place[id] != NotListed)
-            result->m_words[place[id]++] = static_cast<std::uint32_t>(t);
+            words[place[id]++] = static_cast<std::uint32_t>(t);
     });
     if (!placed)
         return nullptr;
+    result->hold(std::move(ids), std::move(starts), std::move(words), std::move(markerList));
     return result;
+}
+
+TokenPositions::TokenPositions() = default;
+TokenPositions::~TokenPositions() = default;
+
+void TokenPositions::hold(std::vector<std::uint32_t> ids, std::vector<std::uint32_t> starts,
+    std::vector<std::uint32_t> words, std::vector<std::uint32_t> markers)
+{
+    m_heldIds = std::move(ids);
+    m_heldStarts = std::move(starts);
+    m_heldWords = std::move(words);
+    m_heldMarkers = std::move(markers);
+    m_ids = m_heldIds;
+    m_starts = m_heldStarts;
+    m_words = m_heldWords;
+    m_markers = m_heldMarkers;
 }
 
 std::size_t TokenPositions::find(std::uint32_t wordId) const

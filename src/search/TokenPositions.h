@@ -2,6 +2,7 @@
 
 #include "search/IndexSource.h"
 
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -40,14 +41,19 @@ public:
         const std::size_t k = find(wordId);
         if (k >= m_ids.size())
             return {};
-        return std::span<const std::uint32_t>(m_words).subspan(m_starts[k], m_starts[k + 1] - m_starts[k]);
+        return m_words.subspan(m_starts[k], m_starts[k + 1] - m_starts[k]);
     }
     // The marker tokens (region ends and plain markers). A token of an id
     // outside 1..SlotCount() is in no list: a word no search word accepts.
     std::span<const std::uint32_t> Markers() const { return m_markers; }
     // Whether tokens first..last (clamped to the stream) hold no marker.
     bool MarkerFree(int first, int last) const;
+    // The bytes of the lists, and how many of them the program holds itself:
+    // all of them when built, none when read from a cache file (the file's
+    // pages are mapped: the system shares them between the programs that
+    // read the same file and keeps them across a restart).
     qint64 ByteSize() const;
+    qint64 PrivateByteSize() const { return m_file ? 0 : ByteSize(); }
 
     // The positions as a cache file: `key` names what they were built from
     // (the volume's index files), checked when loading. Written atomically;
@@ -55,18 +61,32 @@ public:
     bool Save(const QString& path, QByteArrayView key) const;
     // The positions of a cache file written by Save for the same key and the
     // same token and slot counts, every list checked (ascending, inside the
-    // stream and the word table); nothing for a missing, stale or damaged file.
-    static std::unique_ptr<TokenPositions> Load(const QString& path, QByteArrayView key, int tokenCount, int slotCount);
+    // stream and the word table); nothing for a missing, stale or damaged
+    // file, or when `stop` is requested before the end.
+    static std::unique_ptr<TokenPositions> Load(
+        const QString& path, QByteArrayView key, int tokenCount, int slotCount, std::stop_token stop = {});
+
+    ~TokenPositions();
 
 private:
+    TokenPositions();
     std::size_t find(std::uint32_t wordId) const;
+    // The lists held in memory of their own (Build).
+    void hold(std::vector<std::uint32_t> ids, std::vector<std::uint32_t> starts, std::vector<std::uint32_t> words,
+        std::vector<std::uint32_t> markers);
 
     int m_tokenCount = 0;
     int m_slotCount = 0;
-    std::vector<std::uint32_t> m_ids;     // the listed word ids, ascending
-    std::vector<std::uint32_t> m_starts;  // m_ids.size() + 1 entries into m_words
-    std::vector<std::uint32_t> m_words;   // word tokens, grouped by id
-    std::vector<std::uint32_t> m_markers; // marker tokens, ascending
+    std::span<const std::uint32_t> m_ids;     // the listed word ids, ascending
+    std::span<const std::uint32_t> m_starts;  // m_ids.size() + 1 entries into m_words
+    std::span<const std::uint32_t> m_words;   // word tokens, grouped by id
+    std::span<const std::uint32_t> m_markers; // marker tokens, ascending
+    // Where the lists lie: in these vectors, or in the mapped cache file.
+    std::vector<std::uint32_t> m_heldIds;
+    std::vector<std::uint32_t> m_heldStarts;
+    std::vector<std::uint32_t> m_heldWords;
+    std::vector<std::uint32_t> m_heldMarkers;
+    std::unique_ptr<QFile> m_file;
 };
 
 // The index of the first entry of the ascending `list` at or after `value`,

@@ -39,7 +39,7 @@ QByteArray keyDigest(QByteArrayView key)
     return QCryptographicHash::hash(key, QCryptographicHash::Sha1);
 }
 
-bool ascending(const std::vector<std::uint32_t>& list, std::size_t from, std::size_t to, std::uint32_t low,
+bool ascending(std::span<const std::uint32_t> list, std::size_t from, std::size_t to, std::uint32_t low,
     std::uint32_t high)
 {
     for (std::size_t i = from; i < to; ++i) {
@@ -72,7 +72,7 @@ bool TokenPositions::Save(const QString& path, QByteArrayView key) const
     const auto write = [&](const void* data, std::size_t bytes) {
         return file.Write(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(bytes)));
     };
-    const auto writeList = [&](const std::vector<std::uint32_t>& list) {
+    const auto writeList = [&](std::span<const std::uint32_t> list) {
         return write(list.data(), list.size() * sizeof(std::uint32_t));
     };
     if (!write(&header, sizeof header) || !writeList(m_ids) || !writeList(m_starts) || !writeList(m_words)
@@ -82,13 +82,13 @@ bool TokenPositions::Save(const QString& path, QByteArrayView key) const
 }
 
 std::unique_ptr<TokenPositions> TokenPositions::Load(
-    const QString& path, QByteArrayView key, int tokenCount, int slotCount)
+    const QString& path, QByteArrayView key, int tokenCount, int slotCount, std::stop_token stop)
 {
-    QFile file(path);
-    if (tokenCount < 0 || slotCount < 0 || !OpenRegularFile(file))
+    auto file = std::make_unique<QFile>(path);
+    if (tokenCount < 0 || slotCount < 0 || !OpenRegularFile(*file))
         return nullptr;
     Header header {};
-    if (file.read(reinterpret_cast<char*>(&header), sizeof header) != static_cast<qint64>(sizeof header))
+    if (file->read(reinterpret_cast<char*>(&header), sizeof header) != static_cast<qint64>(sizeof header))
         return nullptr;
     const QByteArray digest = keyDigest(key);
     if (std::memcmp(header.magic, Magic, sizeof Magic) != 0 || header.byteOrder != ByteOrder
@@ -96,37 +96,52 @@ std::unique_ptr<TokenPositions> TokenPositions::Load(
         || header.slotCount != static_cast<std::uint32_t>(slotCount)
         || std::memcmp(header.key, digest.constData(), sizeof header.key) != 0)
         return nullptr;
-    // The counts must add up to the file's size before anything is allocated.
+    // The counts must add up to the file's size before anything is mapped.
     const qint64 entries = static_cast<qint64>(header.idCount) * 2 + 1 + header.wordCount + header.markerCount;
+    const qint64 size = static_cast<qint64>(sizeof header) + entries * 4;
     if (header.idCount > header.slotCount || header.wordCount > header.tokenCount
-        || header.markerCount > header.tokenCount
-        || file.size() != static_cast<qint64>(sizeof header) + entries * 4)
+        || header.markerCount > header.tokenCount || file->size() != size)
         return nullptr;
 
+    // The lists are used where they lie in the file: its pages are shared by
+    // every program that reads it and stay in the system's cache over a
+    // restart. The writer only ever replaces the file (a new one renamed over
+    // it), so the mapped one never changes under us.
+    const uchar* mapped = file->map(0, size);
+    if (!mapped)
+        return nullptr;
+    const auto* lists = reinterpret_cast<const std::uint32_t*>(mapped + sizeof header);
+    static_assert(sizeof(Header) % alignof(std::uint32_t) == 0);
     auto result = std::unique_ptr<TokenPositions>(new TokenPositions);
     result->m_tokenCount = tokenCount;
     result->m_slotCount = slotCount;
-    const auto readList = [&](std::vector<std::uint32_t>& list, std::size_t count) {
-        list.resize(count);
-        const auto bytes = static_cast<qint64>(count * sizeof(std::uint32_t));
-        return file.read(reinterpret_cast<char*>(list.data()), bytes) == bytes;
+    const std::span<const std::uint32_t> all(lists, static_cast<std::size_t>(entries));
+    std::size_t at = 0;
+    const auto take = [&](std::size_t count) {
+        const std::span<const std::uint32_t> list = all.subspan(at, count);
+        at += count;
+        return list;
     };
-    if (!readList(result->m_ids, header.idCount) || !readList(result->m_starts, std::size_t { header.idCount } + 1)
-        || !readList(result->m_words, header.wordCount) || !readList(result->m_markers, header.markerCount))
-        return nullptr;
+    result->m_ids = take(header.idCount);
+    result->m_starts = take(std::size_t { header.idCount } + 1);
+    result->m_words = take(header.wordCount);
+    result->m_markers = take(header.markerCount);
+    result->m_file = std::move(file);
 
     // Every list as Build makes it: ids ascending inside the word table, each
     // word's tokens ascending inside the stream, starts running through the
-    // whole word list, markers ascending.
+    // whole word list, markers ascending. A source closed meanwhile stops the
+    // checks (and with them the reading of a large file).
     const auto tokens = static_cast<std::uint32_t>(tokenCount);
-    const std::vector<std::uint32_t>& starts = result->m_starts;
+    const std::span<const std::uint32_t> starts = result->m_starts;
     if (!ascending(result->m_ids, 0, result->m_ids.size(), 1, static_cast<std::uint32_t>(slotCount))
         || starts.front() != 0 || starts.back() != header.wordCount
         || !std::is_sorted(starts.begin(), starts.end())
         || !ascending(result->m_markers, 0, result->m_markers.size(), 1, tokens))
         return nullptr;
     for (std::size_t k = 0; k < result->m_ids.size(); ++k) {
-        if (starts[k + 1] - starts[k] < MinListed || !ascending(result->m_words, starts[k], starts[k + 1], 1, tokens))
+        if ((k % 1024 == 0 && stop.stop_requested()) || starts[k + 1] - starts[k] < MinListed
+            || !ascending(result->m_words, starts[k], starts[k + 1], 1, tokens))
             return nullptr;
     }
     return result;

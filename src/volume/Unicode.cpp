@@ -3,6 +3,8 @@
 #include "app/Cp1252.h"
 #include "volume/CharacterTable.h"
 
+#include <algorithm>
+
 namespace folianto {
 
 namespace {
@@ -78,6 +80,12 @@ QByteArray Unicode::EscapeFor(int index)
 
 QByteArray Unicode::PlainText(QByteArrayView coded)
 {
+    // Most words hold neither an escape nor a line end: they are their own plain text.
+    if (std::none_of(coded.begin(), coded.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return isEscapeByte(byte) || byte == 127;
+        }))
+        return coded.toByteArray();
     const CharacterTable& table = CharacterTable::instance();
     QByteArray plain;
     plain.reserve(coded.size());

@@ -1,5 +1,6 @@
 #include "windows/SearchFrame.h"
 
+#include "annotations/HitPassages.h"
 #include "annotations/Makros.h"
 #include "annotations/Marking.h"
 #include "annotations/Stellen.h"
@@ -290,6 +291,7 @@ void SearchFrame::StartSearch()
     m_hitCount = 0;
     m_firstShown = false;
     m_startFailed = false;
+    m_passageMaker.reset();
     HitSearchRun::Options options;
     options.maxHits = MaxHitsFromChoice(m_maxHits->currentText());
     options.collectForms = m_wordList->isChecked();
@@ -329,12 +331,15 @@ void SearchFrame::addHits(const HitBatch& hits, int)
     // Adding rows resets the grid's model, which forgets its current row:
     // the hit the reader is looking at stays the chosen row.
     const int chosenRow = grid->CurrentRow();
+    // Made anew should the volume hand out other objects than for the last batch.
+    if (!m_passageMaker || !m_passageMaker->Serves(*volume, *context))
+        m_passageMaker = std::make_unique<HitPassages>(*volume, *context);
     table->BeginUpdate();
     PassageValues values;
     for (const SearchHit& hit : hits) {
         ++m_hitCount;
         // A hit whose place cannot be found is counted but not listed.
-        if (HitPassage(*volume, *context, hit.page, hit.wordNumber, values))
+        if (m_passageMaker->Make(hit.page, hit.wordNumber, values))
             table->AddPassage(values);
     }
     table->EndUpdate();
@@ -359,6 +364,7 @@ void SearchFrame::addHits(const HitBatch& hits, int)
 
 void SearchFrame::finished(const HitListOutcome& outcome)
 {
+    m_passageMaker.reset();
     setBusy(false);
     m_gauge->setRange(0, 1);
     if (m_startFailed)

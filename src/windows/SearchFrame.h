@@ -18,6 +18,7 @@ class QSpinBox;
 namespace folianto {
 
 class Band;
+class HitPassages;
 class EditMRU;
 class FormCountDelegate;
 class Globals;
@@ -106,6 +107,8 @@ private:
     QComboBox* m_subKinds = nullptr;
     StellenFrame* m_hits = nullptr;
     std::unique_ptr<IDs> m_ids;
+    // The passages of the running search's hits, made page by page.
+    std::unique_ptr<HitPassages> m_passageMaker;
     int m_subKindBase = -1;
     int m_rowWanted = 0;
     int m_hitCount = 0;

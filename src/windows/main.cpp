@@ -2,6 +2,7 @@
 #include "annotations/RecoveryStore.h"
 #include "app/AppCore.h"
 #include "app/InstanceChannel.h"
+#include "app/ProgramFolders.h"
 #include "app/SingleInstance.h"
 #include "app/TQ4Registry.h"
 #include "app/Util.h"
@@ -16,7 +17,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QTranslator>
 
 #include <cstdio>
@@ -130,13 +130,13 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Folianto"));
-    QApplication::setOrganizationName(QStringLiteral("Quillon"));
-    QApplication::setApplicationVersion(VersionText(ProgramBuildNumber));
     // Word positions built for fast phrase and proximity searches are kept
     // between runs; they are checked against the index files before use.
-    IndexFileSource::SetPositionsCacheFolder(
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/positions"));
+    SetProgramFolders();
+    // Volumes stay open here: one searched in an earlier session reads its
+    // kept positions on the first search, for the searches after it.
+    IndexFileSource::SetReadKeptPositionsEarly(true);
+    QApplication::setApplicationVersion(VersionText(ProgramBuildNumber));
     // The window manager finds the icon and the menu entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.quillon.folianto"));
     // The icon theme's icon where the desktop has one, else our own drawing.

@@ -127,6 +127,36 @@ TEST(Stellen, ValuesThatWouldBreakTheFileBecomeBlanks)
     EXPECT_EQ(record->GetField(Stellen::FKommentar), QByteArray("eins\x01zwei"));
 }
 
+// Every value of a passage lands in its own field, empty ones included, and
+// the numbers are read as numbers.
+TEST(Stellen, EveryValueLandsInItsField)
+{
+    Stellen table(Stellen::MarkKind);
+    PassageValues values;
+    values.page = 12;
+    values.spalte1 = "Werk";
+    values.spalte3 = "Kapitel";
+    values.konkLabel = "A";
+    values.konkNumber = 7;
+    values.colour = "blau";
+    values.pretext = "davor";
+    values.text = "Wort";
+    values.posttext = "danach";
+    values.first = 30;
+    values.last = 34;
+    ASSERT_TRUE(table.AddPassage(values));
+    const Record* record = table.GetRecord(0, Stellen::FSeite);
+    ASSERT_TRUE(record);
+    const QByteArray expected[] = { "12", "Werk", "", "Kapitel", Stellen::KonkText("A", 7), "blau", "", "davor", "Wort",
+        "danach", "30", "34" };
+    for (int field = Stellen::FSeite; field <= Stellen::FAtombis; ++field)
+        EXPECT_EQ(record->GetField(field), expected[field]) << field;
+    EXPECT_EQ(record->GetInt(Stellen::FSeite), 12);
+    EXPECT_EQ(record->GetInt(Stellen::FAtomvon), 30);
+    EXPECT_EQ(record->GetInt(Stellen::FAtombis), 34);
+    EXPECT_EQ(record->FieldView(Stellen::FAtombis).size(), 2);
+}
+
 // A full table refuses further passages; the limit is reached here through a
 // file, the way such a table comes about.
 TEST(Stellen, FullTableRefusesNewPassages)

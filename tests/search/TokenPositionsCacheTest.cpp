@@ -2,12 +2,16 @@
 
 #include "authoring/IndexWriter.h"
 #include "search/IndexFileSource.h"
+#include "search/PositionsCacheFolder.h"
 #include "search/TokenPositions.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,18 @@ TEST(TokenPositionsCache, LoadsWhatWasSavedAndRefusesStaleOrDamagedFiles)
     EXPECT_FALSE(TokenPositions::Load(folder.filePath("missing.pos"), "volume A", tokens, source.SlotCount()));
 }
 
+// A volume's index files written at `base` (+ ".htx", ...).
+bool writeSampleIndex(const QString& base, SearchVolumeBuilder volume = sampleVolume())
+{
+    volume.Pages();
+    authoring::IndexBuilder builder;
+    for (const PageModel& page : volume.Models())
+        builder.AddParsedPage(page);
+    const authoring::IndexFileSet set = builder.Finish(false);
+    return writeAll(base + ".htx", set.htx) && writeAll(base + ".wlx", set.wlx) && writeAll(base + ".plx", set.plx)
+        && writeAll(base + ".ttx", set.ttx);
+}
+
 // An index on disk writes its positions to the cache folder once built, a
 // second opening reads them from there, and a changed token file is never
 // answered from the old cache.
@@ -155,15 +171,8 @@ TEST(TokenPositionsCache, IndexFilesUseTheCacheOnlyWhileTheyAreUnchanged)
         ~Reset() { IndexFileSource::SetPositionsCacheFolder({}); }
     } reset;
 
-    SearchVolumeBuilder volume = sampleVolume();
-    volume.Pages();
-    authoring::IndexBuilder builder;
-    for (const PageModel& page : volume.Models())
-        builder.AddParsedPage(page);
-    const authoring::IndexFileSet set = builder.Finish(false);
     const QString base = folder.filePath("Index");
-    ASSERT_TRUE(writeAll(base + ".htx", set.htx) && writeAll(base + ".wlx", set.wlx) && writeAll(base + ".plx", set.plx)
-        && writeAll(base + ".ttx", set.ttx));
+    ASSERT_TRUE(writeSampleIndex(base));
 
     std::shared_ptr<const TokenPositions> first;
     QString cacheFile;
@@ -257,4 +266,153 @@ TEST(TokenPositionsCache, ReadsAFileAssembledByHand)
     // Saving it again gives the same bytes.
     ASSERT_TRUE(loaded->Save(folder.filePath("again.pos"), "hand"));
     EXPECT_EQ(readAll(folder.filePath("again.pos")), bytes);
+}
+
+// The cache folder stays within its size: the files used longest ago go
+// first, the one just written or read stays even when it alone is larger,
+// and files of other names are never touched.
+TEST(TokenPositionsCache, TrimmingRemovesTheFilesUsedLongestAgo)
+{
+    QTemporaryDir folder;
+    const auto file = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct
+    {
+        const char* name;
+        int bytes;
+        int minutesAgo;
+    } files[] = {
+        { "positions-a.pos", 100, 30 }, { "positions-b.pos", 100, 20 }, { "positions-c.pos", 100, 10 },
+        { "notes.txt", 1000, 40 }, { "positions-d.pos.tmp", 1000, 40 },
+    };
+    for (const auto& f : files) {
+        ASSERT_TRUE(writeAll(file(f.name), QByteArray(f.bytes, 'x')));
+        QFile touched(file(f.name));
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(now.addSecs(-60 * f.minutesAgo), QFileDevice::FileModificationTime));
+    }
+    const auto present = [&] {
+        QString names;
+        for (const char* name : { "positions-a.pos", "positions-b.pos", "positions-c.pos", "notes.txt",
+                 "positions-d.pos.tmp" })
+            names += QFile::exists(file(name)) ? QLatin1Char('1') : QLatin1Char('0');
+        return names;
+    };
+
+    PositionsCacheFolder::Trim(folder.path(), 300, file("positions-c.pos"));
+    EXPECT_EQ(present(), QStringLiteral("11111")); // within the limit: nothing goes
+    PositionsCacheFolder::Trim(folder.path(), 250, file("positions-a.pos"));
+    EXPECT_EQ(present(), QStringLiteral("10111")); // b is the oldest but a, kept
+    PositionsCacheFolder::Trim(folder.path(), 50, file("positions-c.pos"));
+    EXPECT_EQ(present(), QStringLiteral("00111")); // c alone is too large, yet kept
+}
+
+// Three volumes searched in turn with room for two files: reading a volume's
+// file counts as a use, so the volume searched longest ago loses its file.
+TEST(TokenPositionsCache, TheVolumeSearchedLongestAgoLosesItsFile)
+{
+    QTemporaryDir folder;
+    const QString cacheFolder = folder.filePath("cache");
+    IndexFileSource::SetPositionsCacheFolder(cacheFolder);
+    struct Reset
+    {
+        ~Reset()
+        {
+            IndexFileSource::SetPositionsCacheFolder({});
+            IndexFileSource::SetPositionsCacheLimit(PositionsCacheFolder::DefaultLimit);
+        }
+    } reset;
+    const QStringList bases { folder.filePath("A/Index"), folder.filePath("B/Index"), folder.filePath("C/Index") };
+    QStringList cacheFiles;
+    for (const QString& base : bases) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(base).path()));
+        ASSERT_TRUE(writeSampleIndex(base));
+        cacheFiles << IndexFileSource(base, {}, false).PositionsCacheFile();
+    }
+    const auto search = [&](int volume) {
+        const IndexFileSource source(bases[volume], {}, false);
+        ASSERT_TRUE(source.PreparePositions());
+        // File times are coarse: the next use must come visibly later.
+        QThread::msleep(30);
+    };
+    search(0);
+    const qint64 fileSize = QFileInfo(cacheFiles[0]).size();
+    ASSERT_GT(fileSize, 0);
+    IndexFileSource::SetPositionsCacheLimit(2 * fileSize + fileSize / 2);
+    search(1);
+    search(0); // read from its file
+    search(2);
+    EXPECT_TRUE(QFile::exists(cacheFiles[0]));
+    EXPECT_FALSE(QFile::exists(cacheFiles[1]));
+    EXPECT_TRUE(QFile::exists(cacheFiles[2]));
+}
+
+// Where asked for, a volume searched before reads its kept positions on its
+// first search already (so that the next one has them); one without a cache
+// file waits for a second search before building them.
+TEST(TokenPositionsCache, AVolumeSearchedBeforeReadsItsPositionsOnTheFirstSearch)
+{
+    QTemporaryDir folder;
+    IndexFileSource::SetPositionsCacheFolder(folder.filePath("cache"));
+    IndexFileSource::SetReadKeptPositionsEarly(true);
+    struct Reset
+    {
+        ~Reset()
+        {
+            IndexFileSource::SetPositionsCacheFolder({});
+            IndexFileSource::SetReadKeptPositionsEarly(false);
+        }
+    } reset;
+    SearchVolumeBuilder large;
+    const QByteArray page = QByteArray("haus maus der die das ").repeated(50);
+    for (int p = 0; p < 300; ++p)
+        large.Words(page).EndPage();
+    const QString base = folder.filePath("Index");
+    ASSERT_TRUE(writeSampleIndex(base, large));
+    {
+        const IndexFileSource source(base, {}, false);
+        ASSERT_GE(source.Files().TokenCount(), IndexFileSource::LargeIndexTokens);
+        EXPECT_FALSE(source.Positions());
+        EXPECT_FALSE(source.PositionsStarted());
+        source.Positions();
+        EXPECT_TRUE(source.PositionsStarted());
+        ASSERT_TRUE(source.PreparePositions());
+    }
+    ASSERT_TRUE(QFile::exists(IndexFileSource(base, {}, false).PositionsCacheFile()));
+    const IndexFileSource again(base, {}, false);
+    again.Positions();
+    EXPECT_TRUE(again.PositionsStarted());
+    EXPECT_TRUE(again.PreparePositions());
+
+    // A program that searches once and ends leaves the file alone.
+    IndexFileSource::SetReadKeptPositionsEarly(false);
+    const IndexFileSource once(base, {}, false);
+    once.Positions();
+    EXPECT_FALSE(once.PositionsStarted());
+}
+
+// Positions read from a cache file are used where they lie in it: the same
+// lists as built, none of them copied, and still whole after the file was
+// replaced by a newer one and then removed (as trimming the folder does).
+TEST(TokenPositionsCache, ReadPositionsOutliveTheirFile)
+{
+    QTemporaryDir folder;
+    const QString base = folder.filePath("Index");
+    ASSERT_TRUE(writeSampleIndex(base));
+    const IndexFileSource source(base, {}, false);
+    const std::shared_ptr<const TokenPositions> built = source.PreparePositions();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->PrivateByteSize(), built->ByteSize());
+    const QString path = folder.filePath("positions.pos");
+    ASSERT_TRUE(built->Save(path, "key"));
+    const int tokens = static_cast<int>(source.Files().TokenCount());
+    const std::unique_ptr<TokenPositions> read = TokenPositions::Load(path, "key", tokens, source.SlotCount());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->PrivateByteSize(), 0);
+    EXPECT_EQ(read->ByteSize(), built->ByteSize());
+    expectSame(*built, *read);
+
+    ASSERT_TRUE(built->Save(path, "another key"));
+    ASSERT_TRUE(QFile::remove(path));
+    expectSame(*built, *read);
 }
