@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace folianto {
 
 namespace {
@@ -21,7 +23,14 @@ namespace {
 
 TextCoding DetectTextCoding(const QByteArray& bytes)
 {
-    return bytes.startsWith(Utf8Bom) ? TextCoding::Utf8WithBom : TextCoding::Cp1252;
+    if (bytes.startsWith(Utf8Bom))
+        return TextCoding::Utf8WithBom;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return TextCoding::Cp1252;
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = strict(bytes);
+    return strict.hasError() ? TextCoding::Cp1252 : TextCoding::Utf8;
 }
 
 QString DecodeUserText(const QByteArray& bytes)
@@ -32,6 +41,8 @@ QString DecodeUserText(const QByteArray& bytes)
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         return decoder(QByteArrayView(bytes).sliced(Utf8Bom.size()));
     }
+    if (DetectTextCoding(bytes) == TextCoding::Utf8)
+        return QString::fromUtf8(bytes);
     return FromCp1252(bytes);
 }
 
@@ -45,8 +56,9 @@ QByteArray EncodeUserText(const QString& text)
             return Utf8Bom + text.toUtf8();
         bytes.append(static_cast<char>(byte));
     }
-    // Windows-1252 text that starts like the mark would read back as UTF-8.
-    if (bytes.startsWith(Utf8Bom))
+    // Windows-1252 text that starts like the mark, or whose bytes happen to
+    // be valid UTF-8 ("Ã¼"), would read back as UTF-8.
+    if (DetectTextCoding(bytes) != TextCoding::Cp1252)
         return Utf8Bom + text.toUtf8();
     return bytes;
 }

@@ -68,7 +68,7 @@ int runPrint(QStringList args)
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
     writer.setCreator(QStringLiteral("Folianto"));
-    writer.setTitle(band->GetTitle().isEmpty() ? band->InfoTitle() : band->GetTitle());
+    writer.setTitle(band->TitleForPrinting());
 
     const QSize sheet(writer.width(), writer.height());
     if (const PrintCheck check = job.Check(sheet); check != PrintCheck::Ok) {

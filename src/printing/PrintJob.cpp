@@ -140,7 +140,7 @@ PrintJob::Result PrintJob::Print(QPagedPaintDevice& device)
 
     QFont footerFont(QStringLiteral("Arial"));
     footerFont.setPixelSize(std::max(1, device.logicalDpiY() * 6 / 72));
-    const QString title = m_band.GetTitle().isEmpty() ? m_band.InfoTitle() : m_band.GetTitle();
+    const QString title = m_band.TitleForPrinting();
 
     const int sheets = m_preview.NrPages();
     const int shownSheet = m_preview.PageNr();

@@ -231,13 +231,18 @@ QString Band::GetTitle()
         if (const Band* entry = m_library->ByMajor(GetVolumeNumber()); entry && entry != this)
             m_title = entry->m_title;
     }
+    return m_title;
+}
+
+QString Band::TitleForPrinting()
+{
+    if (!GetTitle().isEmpty())
+        return GetTitle();
     // Opened alone (from the command line, say), an edition of the catalogue
     // keeps the title the library list would give it.
-    if (m_title.isEmpty()) {
-        if (const Edition* edition = m_catalogue.byMajor(GetVolumeNumber()))
-            m_title = edition->title;
-    }
-    return m_title;
+    if (const Edition* edition = m_catalogue.byMajor(GetVolumeNumber()); edition && !edition->title.isEmpty())
+        return edition->title;
+    return InfoTitle();
 }
 
 QString Band::GetFolderName()

@@ -77,6 +77,9 @@ public:
     const QStringList& RegisterGroups();
 
     QString GetTitle();
+    // The title printed under the pages: the library list's, else that of
+    // the catalogue's edition of this number, else the information file's.
+    QString TitleForPrinting();
     void SetTitle(const QString& title) { m_title = title; }
     QString GetFolderName();
     void SetFolderName(const QString& folderName);

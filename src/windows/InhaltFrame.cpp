@@ -11,6 +11,7 @@
 #include "volume/InhaltModel.h"
 #include "volume/SelectionFile.h"
 #include "windows/EditMRU.h"
+#include "windows/FileDialogs.h"
 #include "windows/NavBar.h"
 
 #include <QAction>
@@ -435,10 +436,11 @@ void InhaltFrame::SaveSelection()
     const int major = m_band.GetVolumeNumber();
     const Fundstellen* selection = m_band.Selection();
     const QString name = selection && !selection->Name().isEmpty() ? selection->Name() : QStringLiteral("Auswahl");
-    const QString proposal = m_globals.GetAuswahlPath() + name + QLatin1Char('.') + SelectionFile::Extension(major);
-    const QString path
-        = QFileDialog::getSaveFileName(this, QStringLiteral("Auswahl speichern"), proposal, selectionDialogFilter(major));
-    if (!path.isEmpty())
+    // A name typed without extension gets the volume's: "Auswahl laden"
+    // lists only files that have it.
+    QString path = m_globals.GetAuswahlPath() + name + QLatin1Char('.') + SelectionFile::Extension(major);
+    if (PickFileToSave(QStringLiteral("Auswahl speichern"), SelectionFile::DialogFilter(major),
+            SelectionFile::Extension(major), path, m_globals.GetAuswahlPath()))
         SaveSelectionTo(path);
 }
 

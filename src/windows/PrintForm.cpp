@@ -234,7 +234,7 @@ bool PrintForm::SavePdfTo(const QString& fileName)
     writer.setResolution(600);
     writer.setPageLayout(m_printer->pageLayout());
     writer.setCreator(QStringLiteral("Folianto"));
-    writer.setTitle(m_band.GetTitle().isEmpty() ? m_band.InfoTitle() : m_band.GetTitle());
+    writer.setTitle(m_band.TitleForPrinting());
     const Outcome outcome = runJob(writer);
     if (outcome != Outcome::Done) {
         file.cancelWriting();

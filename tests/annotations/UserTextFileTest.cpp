@@ -24,7 +24,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 }
 
-TEST(UserTextFile, CodingFollowsTheByteOrderMark)
+TEST(UserTextFile, CodingFollowsTheMarkOrTheBytes)
 {
     const struct
     {
@@ -36,10 +36,11 @@ TEST(UserTextFile, CodingFollowsTheByteOrderMark)
                      "e \x80 \x84"
                      "a\x93"),
             TextCoding::Cp1252, QStringLiteral("Straße € „a“") },
-        // UTF-8 without the mark is read as Windows-1252, as older notes are.
-        { QByteArray("Stra\xc3\x9f"
-                     "e"),
-            TextCoding::Cp1252, QStringLiteral("StraÃŸe") },
+        // UTF-8 without the mark, as an editor on this system writes it.
+        { QByteArray("b\xc3\xa4um*"), TextCoding::Utf8, QStringLiteral("bäum*") },
+        // Bytes that are no valid UTF-8 are Windows-1252.
+        { QByteArray("b\xe4um \xc3"), TextCoding::Cp1252, QStringLiteral("bäum Ã") },
+        { QByteArray("plain"), TextCoding::Cp1252, QStringLiteral("plain") },
         { QByteArray("\xef\xbb\xbf\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82"), TextCoding::Utf8WithBom,
             QStringLiteral("λόγος") },
         { QByteArray(), TextCoding::Cp1252, QString() },
@@ -63,6 +64,8 @@ TEST(UserTextFile, WritesWindows1252UnlessSomethingWouldBeLost)
         QByteArray("\xef\xbb\xbf") + QStringLiteral("Grüße λόγος").toUtf8());
     // Windows-1252 text that begins with the mark's three bytes would be misread.
     EXPECT_EQ(DecodeUserText(EncodeUserText(QStringLiteral("ï»¿x"))), QStringLiteral("ï»¿x"));
+    // Windows-1252 bytes that would read as UTF-8 are written as UTF-8 with the mark.
+    EXPECT_EQ(DecodeUserText(EncodeUserText(QStringLiteral("Ã¼ber"))), QStringLiteral("Ã¼ber"));
     // Text that itself begins with the mark's character keeps it.
     EXPECT_EQ(DecodeUserText(EncodeUserText(QStringLiteral("\uFEFFx"))), QStringLiteral("\uFEFFx"));
 }

@@ -13,11 +13,16 @@
 #include "windows/NavBar.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -189,6 +194,20 @@ TEST(InhaltFrame, SelectionFilesRoundTripAndRefuseAnotherTree)
     EXPECT_TRUE(frame.restricted());
     EXPECT_EQ(volume.band->Selection()->Name(), QStringLiteral("Nur Romane"));
     EXPECT_EQ(volume.selectedPages(), std::vector<int>({ 1, 2, 3, 4, 5, 6, 7, 8 }));
+
+    // A name typed without extension is saved with the volume's, so that
+    // "Auswahl laden" lists it.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("GundP"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    frame.SaveSelection();
+    EXPECT_TRUE(QFileInfo::exists(folder + "/GundP.aus01")) << QDir(folder).entryList().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/GundP"));
 
     // One digit short: refused, the marks stay.
     writeFile(path, "Folianto Auswahldatei\r\nCDMajor=1\r\nCDMinor=1\r\n222222\r\n");
