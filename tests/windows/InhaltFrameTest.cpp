@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -182,6 +183,29 @@ TEST(InhaltFrame, SelectionFilesRoundTripAndRefuseAnotherTree)
     InhaltFrame& frame = *volume.frame;
     frame.SetCheckBoxes(true);
     frame.model()->setNodeChecked(5, false);
+    // A name typed without extension is saved with the volume's, so that
+    // "Auswahl laden" lists it.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("GundP"));
+        // A question the dialog might ask (a file of that name exists) must
+        // not hold the test; the dialog is then left without a file.
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    frame.SaveSelection();
+    const QString chosenFolder = volume.core->globals().GetAuswahlPath();
+    EXPECT_TRUE(QFileInfo::exists(chosenFolder + "GundP.aus01")) << QDir(chosenFolder).entryList().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(chosenFolder + "GundP"));
+
     const QString folder = volume.temp.dir.filePath("Auswahlen");
     QDir().mkpath(folder);
     const QString path = folder + "/Nur Romane.aus01";
@@ -194,20 +218,6 @@ TEST(InhaltFrame, SelectionFilesRoundTripAndRefuseAnotherTree)
     EXPECT_TRUE(frame.restricted());
     EXPECT_EQ(volume.band->Selection()->Name(), QStringLiteral("Nur Romane"));
     EXPECT_EQ(volume.selectedPages(), std::vector<int>({ 1, 2, 3, 4, 5, 6, 7, 8 }));
-
-    // A name typed without extension is saved with the volume's, so that
-    // "Auswahl laden" lists it.
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(QStringLiteral("GundP"));
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    frame.SaveSelection();
-    EXPECT_TRUE(QFileInfo::exists(folder + "/GundP.aus01")) << QDir(folder).entryList().join(' ').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder + "/GundP"));
 
     // One digit short: refused, the marks stay.
     writeFile(path, "Folianto Auswahldatei\r\nCDMajor=1\r\nCDMinor=1\r\n222222\r\n");
