@@ -50,7 +50,8 @@ build_tree() {
 
 if build_tree build -DCMAKE_BUILD_TYPE=Release; then
   # The sample library (built once, as the run command does) is laid out page by
-  # page by one of the builder's tests: every page must fit.
+  # page by one of the builder's tests, every page must fit, and the hit lists
+  # of its volumes are checked hit by hit; in both builds, so nothing skips.
   if bash samples/build-samples.sh "$PWD/build/samples" </dev/null; then
     export FOLIANTO_FIT_VOLUMES="$PWD/build/samples/Zitatensammlung:$PWD/build/samples/DeutschEnglisch:$PWD/build/samples/Gedenktage"
   else
@@ -59,7 +60,6 @@ if build_tree build -DCMAKE_BUILD_TYPE=Release; then
   fi
   # The walks on the sample library run below, under Xvfb with a window manager.
   run_suite build -E 'Walk\.'
-  unset FOLIANTO_FIT_VOLUMES
   # The Debian package, unpacked into a temporary root: its programs, desktop files and manual pages.
   bash scripts/check-package.sh build "$PWD/build/samples/Zitatensammlung" </dev/null 2>&1 | tee build/package-check.log
   passed=$((passed + $(grep -c '^ok:' build/package-check.log)))
