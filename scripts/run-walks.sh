@@ -45,9 +45,9 @@ for tool in Xvfb openbox xdotool; do
   fi
 done
 
+# shellcheck source=scripts/x-session.sh
+source scripts/x-session.sh
 work=$(mktemp -d /tmp/folianto-walks.XXXXXX)
-xvfb_pid=""
-wm_pid=""
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -56,39 +56,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display: Xvfb refuses one whose lock file exists.
-number=90
-while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
-  number=$((number + 1))
-done
-export DISPLAY=":$number"
-Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if ! xdpyinfo >/dev/null 2>&1; then
-  report_failure all "Xvfb did not start on $DISPLAY: $(tail -n 1 "$work/xvfb.log")"
-  finish
-fi
-
 # Everything the programs write goes below the work folder.
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_STATE_HOME="$HOME/.local/state" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 0700 "$XDG_RUNTIME_DIR"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-# The window manager is there once it has claimed the screen.
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  report_failure all "openbox did not start: $(tail -n 1 "$work/openbox.log")"
+if ! start_x_session "$work"; then
+  report_failure all "$x_session_error"
   finish
 fi
 

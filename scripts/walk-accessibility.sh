@@ -27,9 +27,9 @@ done
 python=/usr/bin/python3
 "$python" -c 'import pyatspi' 2>/dev/null || fail "walk (python3-pyatspi is not installed)"
 
+# shellcheck source=scripts/x-session.sh
+source scripts/x-session.sh
 work=$(mktemp -d /tmp/folianto-a11y.XXXXXX)
-xvfb_pid=""
-wm_pid=""
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -38,41 +38,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display: Xvfb refuses one whose lock file exists; another run may
-# take the same number between our look and its start, so a few are tried.
-number=120
-for _ in 1 2 3 4 5; do
-  while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
-    number=$((number + 1))
-  done
-  export DISPLAY=":$number"
-  Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 200); do
-    xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  xdpyinfo >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-  number=$((number + 1))
-done
-xdpyinfo >/dev/null 2>&1 || fail "walk (Xvfb did not start: $(tail -n 1 "$work/xvfb.log"))"
-
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_STATE_HOME="$HOME/.local/state" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 0700 "$XDG_RUNTIME_DIR"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "walk (openbox did not start)"
+start_x_session "$work" || fail "walk ($x_session_error)"
 
 unset FOLIANTO_SCREENSHOTS FOLIANTO_CONFIG
 export FOLIANTO_WALK_WORK="$work"
